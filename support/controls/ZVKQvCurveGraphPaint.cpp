@@ -16,16 +16,25 @@
 // - key and handle squares are laid from the last to the first, each pixel
 //   written once, by the square a painter would have drawn last there
 //   (CSquareLayer); squares that later ones cover cost a few mask tests, and
-//   a handle line that lies wholly under the curve's squares is not drawn.
+//   a handle line that lies wholly under the curve's squares is not drawn;
+// - many long curves are laid on several threads at once, each into its own
+//   work, and put on the pixels one after another in drawing order
+//   (PaintCurves), so the pixels are those of painting them one by one.
 
 #include <afx.h>
 #include <gdiplus.h>
 
+#include <gdiplus/ThinLines.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -113,19 +122,18 @@ bool LineMeets(const POINT& a, const POINT& b, const RECT& r) {
 // goes to the first square that covers it (the one drawn last), so every
 // pixel is written once, and the many squares that later ones hide wholly
 // where keys lie denser than pixels cost a few mask tests each. The mask of
-// taken pixels is one bit a pixel; the colours wait in a buffer of the
-// area's size until Flush, which leaves the other pixels alone.
+// taken pixels is one bit a pixel; the taken pixels wait in a list until
+// Flush, which leaves the other pixels alone.
 class CSquareLayer {
  public:
   // Starts over on the area (client pixels); nothing is taken.
   void Begin(const RECT& area) {
     m_area = area;
-    m_width = std::max<long>(0, area.right - area.left);
-    m_height = std::max<long>(0, area.bottom - area.top);
+    m_width = std::clamp<long>(area.right - area.left, 0, kMaxSide);
+    m_height = std::clamp<long>(area.bottom - area.top, 0, kMaxSide);
     m_words = (m_width + 63) / 64;
-    const std::size_t pixels = static_cast<std::size_t>(m_width) * m_height;
-    if (m_colours.size() < pixels) m_colours.resize(pixels);
     m_mask.assign(static_cast<std::size_t>(m_words) * m_height, 0);
+    m_taken.clear();
   }
   // A square beneath every square added before: fill covers [left, right) x
   // [top, bottom) in `fill`; a frame draws the outline of [left, right] x
@@ -159,12 +167,13 @@ class CSquareLayer {
         std::uint64_t fresh = bits & ~row[w];
         if (fresh == 0) continue;
         row[w] |= bits;
-        std::uint32_t* colours = m_colours.data() + static_cast<std::size_t>(y) * m_width + (w << 6);
+        const std::uint64_t rowBits = static_cast<std::uint64_t>(y) << kRowShift;
         while (fresh != 0) {
-          const int bit = __builtin_ctzll(fresh);
+          const long x = (w << 6) + __builtin_ctzll(fresh);
           fresh &= fresh - 1;
-          const long x = (w << 6) + bit;
-          colours[bit] = edgeRow || (framed && (x == frameLeft || x == frameRight)) ? frame : fill;
+          const std::uint32_t colour =
+              edgeRow || (framed && (x == frameLeft || x == frameRight)) ? frame : fill;
+          m_taken.push_back(rowBits | (static_cast<std::uint64_t>(x) << kColumnShift) | colour);
         }
       }
     }
@@ -191,43 +200,42 @@ class CSquareLayer {
   }
   // Puts the taken pixels on screen: into the pixels when given (the area
   // then lies within their clip), else through the DC, a run of one colour
-  // at a time.
-  void Flush(CDC* dc, const PaintPixels* pixels) const {
-    if (pixels != nullptr) ::GdiFlush();
-    for (long y = 0; y < m_height; ++y) {
-      const std::uint64_t* row = m_mask.data() + static_cast<std::size_t>(y) * m_words;
-      const std::uint32_t* colours = m_colours.data() + static_cast<std::size_t>(y) * m_width;
-      const long sy = y + m_area.top;
-      if (pixels != nullptr) {
-        std::uint32_t* out = pixels->bits + static_cast<std::ptrdiff_t>(sy) * pixels->stride + m_area.left;
-        for (long w = 0; w < m_words; ++w) {
-          for (std::uint64_t bits = row[w]; bits != 0; bits &= bits - 1) {
-            const long x = (w << 6) + __builtin_ctzll(bits);
-            out[x] = 0xFF000000u | colours[x];
-          }
-        }
-        continue;
+  // at a time, row by row from the left.
+  void Flush(CDC* dc, const PaintPixels* pixels) {
+    if (pixels != nullptr) {
+      ::GdiFlush();
+      std::uint32_t* origin = pixels->bits + static_cast<std::ptrdiff_t>(m_area.top) * pixels->stride +
+                              m_area.left;
+      for (const std::uint64_t taken : m_taken) {
+        origin[static_cast<std::ptrdiff_t>(taken >> kRowShift) * pixels->stride +
+               static_cast<std::ptrdiff_t>((taken >> kColumnShift) & kSideMask)] =
+            0xFF000000u | static_cast<std::uint32_t>(taken & 0xFFFFFF);
       }
-      long runStart = -1;
-      std::uint32_t runColour = 0;
-      auto endRun = [&](long x) {
-        if (runStart < 0) return;
-        const std::uint32_t c = runColour;
-        dc->FillSolidRect(m_area.left + runStart, sy, x - runStart, 1,
-                          RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
-        runStart = -1;
-      };
-      for (long x = 0; x < m_width; ++x) {
-        const bool taken = (row[x >> 6] >> (x & 63)) & 1;
-        if (taken && runStart >= 0 && colours[x] == runColour) continue;
-        endRun(x);
-        if (taken) runStart = x, runColour = colours[x];
-      }
-      endRun(m_width);
+      return;
+    }
+    // Row, then column order; each pixel is taken once.
+    std::sort(m_taken.begin(), m_taken.end());
+    for (std::size_t i = 0; i < m_taken.size();) {
+      const std::uint64_t start = m_taken[i];
+      std::size_t j = i + 1;
+      // A run: the next column of the same row, in the same colour.
+      while (j < m_taken.size() && m_taken[j] == start + ((j - i) << kColumnShift)) ++j;
+      const std::uint32_t c = static_cast<std::uint32_t>(start & 0xFFFFFF);
+      dc->FillSolidRect(m_area.left + static_cast<long>((start >> kColumnShift) & kSideMask),
+                        m_area.top + static_cast<long>(start >> kRowShift), static_cast<int>(j - i), 1,
+                        RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+      i = j;
     }
   }
 
  private:
+  // A taken pixel is one word: its row, its column and its colour (0xRRGGBB).
+  static constexpr int kColumnShift = 24;
+  static constexpr int kRowShift = 44;
+  static constexpr std::uint64_t kSideMask = (1 << 20) - 1;
+  // Beyond what any surface has; a column's next one stays in its row's bits.
+  static constexpr long kMaxSide = kSideMask;
+
   // Bits [from, to) of a word, 0 <= from < to <= 64.
   static std::uint64_t SpanBits(long from, long to) {
     return (~0ull >> (64 - to)) & (~0ull << from);
@@ -238,29 +246,11 @@ class CSquareLayer {
   long m_height = 0;
   long m_words = 0;
   std::vector<std::uint64_t> m_mask;
-  std::vector<std::uint32_t> m_colours;
+  std::vector<std::uint64_t> m_taken;  // in the order taken
 };
 
 std::uint32_t PixelColour(COLORREF c) {
   return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
-
-// What a curve's drawing reuses from paint to paint, so that a paint
-// allocates nothing once it has seen curves of this size.
-struct CurvePaintScratch {
-  std::vector<double> parameters;
-  std::vector<Gdiplus::PointF> polyline;
-  std::vector<int> shownKeys;  // indices into the curve's places
-  std::vector<POINT> keyPixels;
-  // The squares of the keys after a key with a caption, and of the others
-  // (drawn before the caption).
-  CSquareLayer above;
-  CSquareLayer below;
-};
-
-CurvePaintScratch& Scratch() {
-  static CurvePaintScratch scratch;
-  return scratch;
 }
 
 // std::floor, without a call into the maths library for the coordinates a
@@ -424,13 +414,136 @@ const std::vector<CCurve::KeyPlace>& CCurve::Places() {
   return m_places;
 }
 
+namespace {
+
+// Lines one paint draws, in order: kept as points, and found on the pixels
+// ahead when the paint writes them and every line can be.
+class CLineSet {
+ public:
+  void Begin() {
+    m_points.clear();
+    m_lines.clear();
+    m_covered = false;
+  }
+  // The points of the line being added: Add ends it, Drop forgets it.
+  std::vector<Gdiplus::PointF>& Points() { return m_points; }
+  std::size_t Start() const { return m_lines.empty() ? 0 : m_lines.back().end; }
+  void Add(COLORREF colour, float width) { m_lines.push_back({m_points.size(), colour, width}); }
+  void Drop() { m_points.resize(Start()); }
+  // Finds every line on the pixels, unless one of them cannot be so.
+  void Cover(const PaintPixels& pixels) {
+    if (m_lines.empty()) return;
+    m_thin.Begin(pixels.stride, pixels.clip);
+    std::size_t start = 0;
+    m_covered = true;
+    for (const Line& line : m_lines) {
+      if (!m_thin.Add(m_points.data() + start, static_cast<int>(line.end - start), line.width,
+                      Argb(255, line.colour).GetValue())) {
+        m_covered = false;
+        return;
+      }
+      start = line.end;
+    }
+  }
+  bool Empty() const { return m_lines.empty(); }
+  bool Covered() const { return m_covered || m_lines.empty(); }
+  // Puts the lines found on the pixels (none were when there are none).
+  void Put(const PaintPixels& pixels) const {
+    if (!m_lines.empty()) m_thin.Put(pixels.bits);
+  }
+  // Draws the lines through the graphics.
+  void Draw(Gdiplus::Graphics& graphics) const {
+    if (m_lines.empty()) return;
+    // One pen while the colour and the width stay (a curve's handle lines).
+    Gdiplus::Pen pen(Argb(255, m_lines.front().colour), m_lines.front().width);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+      const Line& line = m_lines[i];
+      if (i > 0 && (line.colour != m_lines[i - 1].colour || line.width != m_lines[i - 1].width)) {
+        pen.SetColor(Argb(255, line.colour));
+        pen.SetWidth(line.width);
+      }
+      graphics.DrawLines(&pen, m_points.data() + start, static_cast<INT>(line.end - start));
+      start = line.end;
+    }
+  }
+
+ private:
+  struct Line {
+    std::size_t end;  // of its points in m_points
+    COLORREF colour;
+    float width;
+  };
+  std::vector<Gdiplus::PointF> m_points;
+  std::vector<Line> m_lines;
+  orvex::gdiplus::ThinLines m_thin;
+  bool m_covered = false;
+};
+
+}  // namespace
+
+// What a curve's paint lays before it is put on the pixels, kept from paint
+// to paint so that a paint allocates nothing once it has seen curves of
+// this size. The line's part and the keys' part are apart, so that both
+// can be laid at once.
+struct CCurve::PaintWork {
+  // The line's part: the curve's line in runs, then its flat continuation.
+  std::vector<double> parameters;
+  CLineSet line;
+  // The keys' part: their squares and the handle lines.
+  CLineSet handleLines;
+  std::vector<int> shownKeys;  // indices into the curve's places
+  std::vector<POINT> keyPixels;
+  // The squares of the keys after a key with a caption, and of the others
+  // (drawn before the caption).
+  CSquareLayer above;
+  CSquareLayer below;
+  CCurvePoint* captionKey = nullptr;
+  RECT captionSquare{0, 0, 0, 0};
+};
+
+namespace {
+
+// The work of a curve painted on its own.
+CCurve::PaintWork& OwnWork() {
+  thread_local CCurve::PaintWork work;
+  return work;
+}
+
+}  // namespace
+
 void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
-  CZVKQv2dHermiteInterpolator* curve = m_interpolator;
-  if (curve == nullptr) return;
-  CGraph* graph = m_graph;
+  if (m_interpolator == nullptr) return;
   RECT plot{0, 0, 0, 0};
-  graph->GetPlotRect(&plot);
-  CurvePaintScratch& scratch = Scratch();
+  m_graph->GetPlotRect(&plot);
+  POINT corner{plot.right, plot.bottom};
+  const bool extends = m_graph->ExtendsLastValue(&corner);
+  CCurve::PaintWork& work = OwnWork();
+  LayPaint(work, kPaintLine | kPaintKeys, pixels, extends ? &corner : nullptr);
+  PutPaint(dc, pixels, work);
+}
+
+void CCurve::LayPaint(PaintWork& work, int parts, const PaintPixels* pixels, const POINT* corner) {
+  RECT plot{0, 0, 0, 0};
+  m_graph->GetPlotRect(&plot);
+  const bool ahead = pixels != nullptr && (parts & kPaintAhead) != 0;
+  if ((parts & kPaintLine) != 0) {
+    work.line.Begin();
+    LayLine(work, plot, pixels, corner);
+    if (ahead) work.line.Cover(*pixels);
+  }
+  if ((parts & kPaintKeys) != 0) {
+    work.handleLines.Begin();
+    LayKeys(work, plot, pixels);
+    if (ahead) work.handleLines.Cover(*pixels);
+  }
+}
+
+void CCurve::LayLine(PaintWork& work, const RECT& plot, const PaintPixels* pixels,
+                     const POINT* corner) {
+  CZVKQv2dHermiteInterpolator* curve = m_interpolator;
+  CGraph* graph = m_graph;
+  if (curve == nullptr) return;
 
   // Sampling: one world pixel, within 1 % of each chord.
   const XG_2dPoint a = graph->ClientToWorld(1, 1);
@@ -453,18 +566,20 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
   // to the plot, widened so that the cut ends never show, and drawn in runs
   // that stay inside it.
   const CGraph::PixelMapping map = graph->GetPixelMapping();
-  std::optional<Gdiplus::Graphics> graphics;
-  std::optional<Gdiplus::Pen> pen;
+  const COLORREF lineColour = GetDisplayColor();
+  const float lineWidth = static_cast<float>(m_penWidth);
   const double box[4] = {plot.left - kClipMargin, plot.top - kClipMargin,
                          plot.right + kClipMargin, plot.bottom + kClipMargin};
-  CColumnThinner thinner(scratch.polyline);
-  scratch.polyline.clear();
+  CLineSet& lines = work.line;
+  CColumnThinner thinner(lines.Points());
+  // Ends the run being thinned: a line of two points or more is kept.
   const auto flush = [&] {
     thinner.Flush();
-    if (scratch.polyline.size() > 1) {
-      graphics->DrawLines(&*pen, scratch.polyline.data(), static_cast<INT>(scratch.polyline.size()));
+    if (lines.Points().size() - lines.Start() > 1) {
+      lines.Add(lineColour, lineWidth);
+    } else {
+      lines.Drop();
     }
-    scratch.polyline.clear();
   };
   XG_2dPoint previous(0.0, 0.0);
   XG_3dPoint lastSample;
@@ -499,9 +614,6 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
   const int segments = curve->SegmentCount();
   int last = -1;
   if (segments > 0) {
-    graphics.emplace(dc->GetSafeHdc());
-    graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
-    pen.emplace(Argb(255, GetDisplayColor()), static_cast<Gdiplus::REAL>(m_penWidth));
     auto startOf = [curve](int i) { return curve->Segment(i).m_cubic[0][3]; };
     // The first segment starting after `left`, then back two: the one that
     // holds `left` and the one before it.
@@ -559,25 +671,39 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
         }
         continue;
       }
-      scratch.parameters.clear();
-      segment.SampleParameters(kRelativeTolerance, pixel, scratch.parameters);
-      for (double t : scratch.parameters) emit(PointOf(segment, t));
+      work.parameters.clear();
+      segment.SampleParameters(kRelativeTolerance, pixel, work.parameters);
+      for (double t : work.parameters) emit(PointOf(segment, t));
     }
   }
 
   if (sampled) {
     flush();
     // The flat continuation after the last key, from the last sample on.
-    POINT corner{plot.right, plot.bottom};
-    if (last == segments - 1 && graph->ExtendsLastValue(&corner) && previous.x < plot.right &&
+    if (last == segments - 1 && corner != nullptr && previous.x < plot.right &&
         previous.y > box[1] && previous.y < box[3]) {
       const double from = std::max(previous.x, box[0]);
-      graphics->DrawLine(&*pen, static_cast<Gdiplus::REAL>(from),
-                         static_cast<Gdiplus::REAL>(previous.y),
-                         static_cast<Gdiplus::REAL>(corner.x),
-                         static_cast<Gdiplus::REAL>(previous.y));
+      const Gdiplus::REAL y = static_cast<Gdiplus::REAL>(previous.y);
+      lines.Points().push_back(Gdiplus::PointF(static_cast<Gdiplus::REAL>(from), y));
+      lines.Points().push_back(Gdiplus::PointF(static_cast<Gdiplus::REAL>(corner->x), y));
+      lines.Add(lineColour, lineWidth);
     }
   }
+}
+
+void CCurve::LayKeys(PaintWork& work, const RECT& plot, const PaintPixels* pixels) {
+  CGraph* graph = m_graph;
+  const RECT area = pixels != nullptr ? pixels->clip : plot;
+  work.shownKeys.clear();
+  work.keyPixels.clear();
+  work.captionKey = nullptr;
+  work.above.Begin(area);
+  work.below.Begin(area);
+  if (m_interpolator == nullptr) return;
+  // The line is drawn, and with it the handle lines, when the curve has
+  // segments.
+  const bool sampled = m_interpolator->SegmentCount() > 0;
+  const CGraph::PixelMapping map = graph->GetPixelMapping();
 
   // The keys that can show: those whose square, handles or handle lines may
   // reach into the plot. The pixels here come from one affine map of the
@@ -588,7 +714,6 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
   // handles' squares, then its caption (only while it is the curve's one
   // selected key): the squares of later keys lie above that caption, those
   // of the key and earlier ones beneath it.
-  const RECT area = pixels != nullptr ? pixels->clip : plot;
   const int half = graph->GetPointHalfSize(), smallHalf = half * 85 / 100;
   const int keyHalf = m_editable ? half : smallHalf;
   const CCurvePoint* firstKey = FirstPoint();
@@ -602,14 +727,9 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
     return RECT{p.x - h, p.y - h, p.x + h, p.y + h};
   };
   const bool oneSelected = SelectedKeyCount() == 1;
-  CCurvePoint* captionKey = nullptr;
-  CSquareLayer* layer = &scratch.above;
-  scratch.above.Begin(area);
-  scratch.below.Begin(area);
+  CSquareLayer* layer = &work.above;
   // From the last shown key to the first, with each one's pixel, then its in
   // and its out handle's.
-  scratch.shownKeys.clear();
-  scratch.keyPixels.clear();
   const std::vector<KeyPlace>& places = Places();
   {
     const XG_2dPoint origin = graph->WorldToClient(0.0, 0.0);
@@ -648,15 +768,15 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
       const double top = origin.y + ay * y1, bottom = origin.y + ay * y0;
       if ((right < minX || left > maxX) && !(oneSelected && selected)) continue;
       if (bottom < minY || top > maxY) continue;
-      scratch.shownKeys.push_back(i);
+      work.shownKeys.push_back(i);
       const POINT at[3] = {map.ToPixel(place.x, place.y), map.ToPixel(inX, inY),
                            map.ToPixel(outX, outY)};
-      scratch.keyPixels.insert(scratch.keyPixels.end(), at, at + 3);
+      work.keyPixels.insert(work.keyPixels.end(), at, at + 3);
       const RECT keySquare = squareAt(at[0], keyHalf);
       const bool keyShows = Overlap(keySquare, plot);
-      if (oneSelected && selected && keyShows && captionKey == nullptr) {
-        captionKey = place.key;
-        layer = &scratch.below;
+      if (oneSelected && selected && keyShows && work.captionKey == nullptr) {
+        work.captionKey = place.key;
+        layer = &work.below;
       }
       for (int h = 2; h >= 1; --h) {
         if (h == 1 ? place.key == firstKey : place.key == lastKey) continue;
@@ -675,15 +795,18 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
       }
     }
   }
+  if (work.captionKey != nullptr) {
+    work.captionSquare =
+        squareAt(map.ToPixel(work.captionKey->m_x, work.captionKey->m_y), keyHalf);
+  }
 
   if (sampled) {
     // Handle lines, from each key to its handles (not the hidden end ones).
-    Gdiplus::Pen handlePen(Argb(255, m_editable ? graph->GetHandleColor() : kNotEditableGrey),
-                           1.0f);
-    for (std::size_t n = scratch.shownKeys.size(); n-- > 0;) {
-      const KeyPlace& place = places[scratch.shownKeys[n]];
+    const COLORREF handleLineColour = m_editable ? graph->GetHandleColor() : kNotEditableGrey;
+    for (std::size_t n = work.shownKeys.size(); n-- > 0;) {
+      const KeyPlace& place = places[work.shownKeys[n]];
       const CCurvePoint* key = place.key;
-      const POINT* at = &scratch.keyPixels[3 * n];
+      const POINT* at = &work.keyPixels[3 * n];
       const POINT k = at[0];
       for (int i = 1; i <= 2; ++i) {
         if (i == 1 ? key == firstKey : key == lastKey) continue;
@@ -700,21 +823,232 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
                 ? half
                 : smallHalf;
         if (Within(box, squareAt(k, keyHalf)) || Within(box, squareAt(h, handleHalf)) ||
-            scratch.above.Covers(box, scratch.below)) {
+            work.above.Covers(box, work.below)) {
           continue;
         }
-        graphics->DrawLine(&handlePen, static_cast<INT>(k.x), static_cast<INT>(k.y),
-                          static_cast<INT>(h.x), static_cast<INT>(h.y));
+        std::vector<Gdiplus::PointF>& points = work.handleLines.Points();
+        points.push_back(Gdiplus::PointF(static_cast<Gdiplus::REAL>(k.x), static_cast<Gdiplus::REAL>(k.y)));
+        points.push_back(Gdiplus::PointF(static_cast<Gdiplus::REAL>(h.x), static_cast<Gdiplus::REAL>(h.y)));
+        work.handleLines.Add(handleLineColour, 1.0f);
       }
     }
   }
 
-  scratch.below.Flush(dc, pixels);
-  if (captionKey != nullptr) {
-    captionKey->DrawCaption(dc, squareAt(map.ToPixel(captionKey->m_x, captionKey->m_y), keyHalf));
-  }
-  scratch.above.Flush(dc, pixels);
 }
+
+void CCurve::PutPaint(CDC* dc, const PaintPixels* pixels, PaintWork& work) {
+  if (!work.line.Empty() || !work.handleLines.Empty()) {
+    Gdiplus::Graphics graphics(dc->GetSafeHdc());
+    if (work.line.Covered() && work.handleLines.Covered() && pixels != nullptr &&
+        graphics.GetLastStatus() == Gdiplus::Ok) {
+      ::GdiFlush();
+      work.line.Put(*pixels);
+      work.handleLines.Put(*pixels);
+    } else {
+      graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+      work.line.Draw(graphics);
+      work.handleLines.Draw(graphics);
+    }
+  }
+  work.below.Flush(dc, pixels);
+  if (work.captionKey != nullptr) work.captionKey->DrawCaption(dc, work.captionSquare);
+  work.above.Flush(dc, pixels);
+}
+
+// ---- Curves laid on several threads
+
+namespace {
+
+// More threads than this share no paint: ten long curves keep eight busy.
+constexpr int kMaxPaintThreads = 8;
+// Curves with fewer keys than this in all are painted on the painting thread
+// alone: their work is shorter than waking the others.
+constexpr int kSharedPaintKeys = 4096;
+// Nor are paints of fewer columns than this (a drag step's).
+constexpr int kSharedPaintColumns = 256;
+
+std::atomic<int> g_paintThreads{0};
+
+int PaintThreadCount() {
+  const int wanted = g_paintThreads.load(std::memory_order_relaxed);
+  if (wanted > 0) return std::min(wanted, kMaxPaintThreads);
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxPaintThreads);
+}
+
+// The threads that lay curves with the painting thread, made by the first
+// paint that shares its work and kept (their number changes only with
+// SetPaintThreads); with the curves' work kept from paint to paint. One paint
+// at a time shares them: a paint on another thread meanwhile lays its curves
+// alone.
+class CPaintThreads {
+ public:
+  static CPaintThreads& Instance() {
+    static CPaintThreads threads;
+    return threads;
+  }
+  ~CPaintThreads() { Stop(); }
+
+  std::mutex& Use() { return m_use; }
+  // Calls lay(i) for each i in [0, groups * size) on this thread and
+  // `threads` - 1 others, and put(g) on this thread for each group g of
+  // `size` calls in turn, as soon as the group's calls have returned (this
+  // thread lays while it waits); returns once every call has returned.
+  template <typename Lay, typename Put>
+  void Run(int threads, int groups, int size, Lay& lay, Put& put) {
+    if (static_cast<int>(m_threads.size()) != threads - 1) {
+      Stop();
+      m_stop = false;
+      for (int i = 1; i < threads; ++i) {
+        m_threads.emplace_back([this, round = m_round] { Work(round); });
+      }
+    }
+    const int count = groups * size;
+    const Call call = [](void* context, int i) { (*static_cast<Lay*>(context))(i); };
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_call = call;
+      m_context = &lay;
+      m_count = count;
+      m_size = size;
+      m_left.assign(static_cast<std::size_t>(groups), size);
+      m_next.store(0, std::memory_order_relaxed);
+      m_running = static_cast<int>(m_threads.size());
+      ++m_round;
+    }
+    m_wake.notify_all();
+    for (int g = 0; g < groups; ++g) {
+      for (;;) {
+        const int i = m_next.fetch_add(1);
+        if (i < count) {
+          call(&lay, i);
+          Finish(i);
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_left[g] == 0) break;
+        if (i >= count) {
+          m_done.wait(lock, [&] { return m_left[g] == 0; });
+          break;
+        }
+      }
+      put(g);
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_done.wait(lock, [this] { return m_running == 0; });
+  }
+
+  // Each curve's work, by its place in the drawing order.
+  std::vector<std::unique_ptr<CCurve::PaintWork>> works;
+  std::vector<CCurve*> order;
+
+ private:
+  using Call = void (*)(void*, int);
+
+  // Call i has returned.
+  void Finish(int i) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (--m_left[static_cast<std::size_t>(i / m_size)] == 0) m_done.notify_one();
+  }
+  void Work(std::uint64_t seen) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+      m_wake.wait(lock, [&] { return m_stop || m_round != seen; });
+      if (m_stop) return;
+      seen = m_round;
+      const Call call = m_call;
+      void* context = m_context;
+      const int count = m_count;
+      lock.unlock();
+      for (int i = m_next.fetch_add(1); i < count; i = m_next.fetch_add(1)) {
+        call(context, i);
+        Finish(i);
+      }
+      lock.lock();
+      if (--m_running == 0) m_done.notify_one();
+    }
+  }
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& thread : m_threads) thread.join();
+    m_threads.clear();
+  }
+
+  std::mutex m_use;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::condition_variable m_done;  // a group done, or every thread out of the round
+  std::vector<std::thread> m_threads;
+  std::uint64_t m_round = 0;
+  bool m_stop = false;
+  Call m_call = nullptr;
+  void* m_context = nullptr;
+  int m_count = 0;
+  int m_size = 1;
+  std::vector<int> m_left;  // calls of each group not yet returned
+  std::atomic<int> m_next{0};
+  int m_running = 0;  // threads other than the painting one still in the round
+};
+
+// The curves in drawing order (those that cannot be edited beneath the
+// others). Long curves on a plot whose pixels the paint writes are laid on
+// several threads at once, each curve's lines found and its squares laid
+// into its own work, then put on the pixels one curve after another in that
+// order: the pixels come out as painting them one by one leaves them.
+void PaintCurves(CGraph& graph, CDC* dc, const PaintPixels* pixels) {
+  const int count = graph.CurveCount();
+  const int threads = PaintThreadCount();
+  long keys = 0;
+  for (int i = 0; i < count; ++i) keys += graph.GetCurve(i)->PointCount();
+  CPaintThreads* shared = nullptr;
+  std::unique_lock<std::mutex> use;
+  if (pixels != nullptr && threads > 1 && count > 1 && keys >= kSharedPaintKeys &&
+      pixels->clip.right - pixels->clip.left >= kSharedPaintColumns) {
+    shared = &CPaintThreads::Instance();
+    use = std::unique_lock<std::mutex>(shared->Use(), std::try_to_lock);
+  }
+  if (shared == nullptr || !use.owns_lock()) {
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int i = 0; i < count; ++i) {
+        CCurve* curve = graph.GetCurve(i);
+        if (curve->IsEditable() == (pass == 1)) curve->Draw(dc, pixels);
+      }
+    }
+    return;
+  }
+  std::vector<CCurve*>& order = shared->order;
+  order.clear();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < count; ++i) {
+      CCurve* curve = graph.GetCurve(i);
+      if (curve->IsEditable() == (pass == 1) && curve->GetInterpolator() != nullptr) {
+        order.push_back(curve);
+      }
+    }
+  }
+  auto& works = shared->works;
+  while (works.size() < order.size()) works.push_back(std::make_unique<CCurve::PaintWork>());
+  RECT plot{0, 0, 0, 0};
+  graph.GetPlotRect(&plot);
+  POINT corner{plot.right, plot.bottom};
+  const POINT* extends = graph.ExtendsLastValue(&corner) ? &corner : nullptr;
+  // A curve's line and its keys, curve after curve; each curve is put on
+  // the pixels as soon as both are laid, while later ones are being laid.
+  auto lay = [&](int i) {
+    order[i / 2]->LayPaint(
+        *works[i / 2],
+        (i % 2 == 0 ? CCurve::kPaintLine : CCurve::kPaintKeys) | CCurve::kPaintAhead, pixels,
+        extends);
+  };
+  auto put = [&](int c) { order[c]->PutPaint(dc, pixels, *works[c]); };
+  shared->Run(threads, static_cast<int>(order.size()), 2, lay, put);
+}
+
+}  // namespace
+
+void SetPaintThreads(int count) { g_paintThreads.store(std::max(0, count)); }
 
 // ---- The control's paint
 
@@ -849,11 +1183,7 @@ void CGraphCtrl::OnPaint() {
     dc.FrameRect(&inner, &frame);
 
     // Curves that cannot be edited lie beneath the others.
-    for (int pass = 0; pass < 2; ++pass) {
-      for (int i = 0; i < m_curves.Count(); ++i) {
-        if (m_curves[i]->IsEditable() == (pass == 1)) m_curves[i]->Draw(&dc, direct ? &pixels : nullptr);
-      }
-    }
+    PaintCurves(*this, &dc, direct ? &pixels : nullptr);
     if (m_showAxisLabels) DrawAxes(&dc, inner);
     if (m_panMoved && ZVKIsKeyDown(VK_CONTROL)) DrawZoomMarker(&dc);
     if (m_showPositionCursor) DrawPositionCursor(&dc);

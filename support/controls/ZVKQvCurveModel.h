@@ -94,6 +94,12 @@ struct PaintPixels {
   RECT clip{0, 0, 0, 0};
 };
 
+// How many threads a paint of long curves shares its work among, the
+// painting thread counted: 0 (the default) one for each of the machine's
+// processors, at most 8; 1 the painting thread alone. The pictures are the
+// same whatever the number.
+void SetPaintThreads(int count);
+
 // Each of red, green and blue multiplied by the factor, truncated to 8 bits.
 COLORREF BlendColor(COLORREF color, double factor);
 
@@ -471,6 +477,19 @@ class CCurve {
   // selected key's caption) as drawing every key in order would show them.
   // With pixels the squares are written into them, else drawn through dc.
   void Draw(CDC* dc, const PaintPixels* pixels = nullptr);
+  // Draw in two halves, so that a paint can lay many long curves on several
+  // threads at once. LayPaint reads the curve and the graph and writes only
+  // the parts of the work asked for (kPaintLine, kPaintKeys) and, for the
+  // keys, the curve's caches of them: any thread, while nothing changes
+  // them, and the two parts of one curve may be laid at once. With
+  // kPaintAhead and pixels it also finds the lines' pixels, else PutPaint
+  // draws the lines through the DC. PutPaint draws what was laid (the
+  // painting thread, curves in drawing order). corner: the plot's corner as
+  // the graph's ExtendsLastValue gave it, null when it said no.
+  struct PaintWork;
+  enum : int { kPaintLine = 1, kPaintKeys = 2, kPaintAhead = 4 };
+  void LayPaint(PaintWork& work, int parts, const PaintPixels* pixels, const POINT* corner);
+  void PutPaint(CDC* dc, const PaintPixels* pixels, PaintWork& work);
   // The paint reads the keys' positions, handle offsets, custom rules and
   // selection from a compact copy kept beside the keys (a long curve's key
   // objects lie far apart in memory). The model's own changes and every
@@ -589,6 +608,9 @@ class CCurve {
   double m_builtScale = 0.0;
   bool BuiltSettingsDiffer() const;
   void NoteBuiltSettings();
+  // LayPaint's two parts.
+  void LayLine(PaintWork& work, const RECT& plot, const PaintPixels* pixels, const POINT* corner);
+  void LayKeys(PaintWork& work, const RECT& plot, const PaintPixels* pixels);
 };
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "Internal.h"
 
+#include "gdiplus/ThinLines.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -247,22 +249,23 @@ inline uint32_t Div255(uint32_t v) {
   return (v + (v >> 8)) >> 8;
 }
 
-}  // namespace
-
-bool DrawThinPolyline(unsigned char* data, int surfaceWidth, int surfaceHeight, int stride,
-                      const cairo_region_t* clip, const double* xy, int count, ARGB color) {
-  if ((color >> 24) != 0xFF || count < 2) return false;
+// The polyline's coverage in the thread's pass, over the pixels it may touch
+// within [0, surfaceWidth) x [0, surfaceHeight) and the clip's extents; null
+// when the points are not all finite (nothing done) or it touches none of
+// those pixels. Cells of the pass outside its row spans stay zero.
+Coverage* CoverPolyline(const double* xy, int count, int surfaceWidth, int surfaceHeight,
+                        const cairo_rectangle_int_t& extents, bool& finite) {
   double minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
+  finite = false;
   for (int i = 1; i < count; ++i) {
     const double x = xy[2 * i], y = xy[2 * i + 1];
-    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    if (!std::isfinite(x) || !std::isfinite(y)) return nullptr;
     minX = std::min(minX, x), maxX = std::max(maxX, x);
     minY = std::min(minY, y), maxY = std::max(maxY, y);
   }
-  if (!std::isfinite(xy[0]) || !std::isfinite(xy[1])) return false;
+  if (!std::isfinite(xy[0]) || !std::isfinite(xy[1])) return nullptr;
+  finite = true;
   // The pixels the line may touch, within the surface and the clip.
-  cairo_rectangle_int_t extents;
-  cairo_region_get_extents(clip, &extents);
   const double reach = 2.0;
   const int left = std::max({0, extents.x, FloorWithin(minX - reach, -1, surfaceWidth)});
   const int top = std::max({0, extents.y, FloorWithin(minY - reach, -1, surfaceHeight)});
@@ -270,7 +273,7 @@ bool DrawThinPolyline(unsigned char* data, int surfaceWidth, int surfaceHeight, 
       {surfaceWidth, extents.x + extents.width, CeilWithin(maxX + reach, -1, surfaceWidth)});
   const int bottom = std::min(
       {surfaceHeight, extents.y + extents.height, CeilWithin(maxY + reach, -1, surfaceHeight)});
-  if (right <= left || bottom <= top) return true;
+  if (right <= left || bottom <= top) return nullptr;
 
   Coverage& coverage = PassCoverage();
   coverage.Begin(left, top, right - left, bottom - top);
@@ -297,54 +300,144 @@ bool DrawThinPolyline(unsigned char* data, int surfaceWidth, int surfaceHeight, 
     last = i;
   }
   coverage.keepLarger = false;
+  return &coverage;
+}
 
-  // The colour over each touched pixel by its coverage, within the clip:
-  // premultiplied source-over, as the general path composites.
-  const uint32_t c[3] = {(color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF};
+// Calls put(surface x, m) for each pixel of the pass's row y (a surface row
+// sy) within [from, to] (surface columns) whose coverage shows (m, 1..255,
+// is the colour's share), then clears the row's cells.
+template <typename Put>
+inline void WalkRow(Coverage& coverage, int y, int from, int to, Put&& put) {
+  uint16_t* cells = coverage.cells.data() + static_cast<size_t>(y) * coverage.width;
+  const int left = coverage.left;
+  for (int sx = from; sx <= to; ++sx) {
+    // A dense curve touches a wide span of each row but few of its
+    // pixels: untouched runs are passed four cells at a time.
+    if (sx + 4 <= to + 1) {
+      uint64_t four;
+      std::memcpy(&four, &cells[sx - left], sizeof four);
+      if (four == 0) {
+        sx += 3;
+        continue;
+      }
+    }
+    const uint32_t m = (cells[sx - left] * 255u + 2048u) >> 12;
+    if (m != 0) put(sx, m);
+  }
+}
+
+inline void ClearRow(Coverage& coverage, int y) {
+  uint16_t* cells = coverage.cells.data() + static_cast<size_t>(y) * coverage.width;
+  std::fill(cells + coverage.rowFirst[y], cells + coverage.rowLast[y] + 1, 0);
+}
+
+// The colour over the pixel at share m (1..255): premultiplied source-over,
+// as the general path composites.
+inline void Blend(uint32_t& pixel, uint32_t m, ARGB color) {
+  // Fully covered: the blend below gives the colour itself.
+  if (m == 255) {
+    pixel = 0xFF000000u | (color & 0xFFFFFFu);
+    return;
+  }
+  const uint32_t d = pixel;
+  const uint32_t keep = 255 - m;
+  const uint32_t a = m + Div255(((d >> 24) & 0xFF) * keep);
+  const uint32_t red = Div255(((color >> 16) & 0xFF) * m) + Div255(((d >> 16) & 0xFF) * keep);
+  const uint32_t green = Div255(((color >> 8) & 0xFF) * m) + Div255(((d >> 8) & 0xFF) * keep);
+  const uint32_t blue = Div255((color & 0xFF) * m) + Div255((d & 0xFF) * keep);
+  pixel = (std::min(a, 255u) << 24) | (std::min(red, 255u) << 16) | (std::min(green, 255u) << 8) |
+          std::min(blue, 255u);
+}
+
+}  // namespace
+
+bool DrawThinPolyline(unsigned char* data, int surfaceWidth, int surfaceHeight, int stride,
+                      const cairo_region_t* clip, const double* xy, int count, ARGB color) {
+  if ((color >> 24) != 0xFF || count < 2) return false;
+  cairo_rectangle_int_t extents;
+  cairo_region_get_extents(clip, &extents);
+  bool finite = false;
+  Coverage* pass = CoverPolyline(xy, count, surfaceWidth, surfaceHeight, extents, finite);
+  if (pass == nullptr) return finite;
+  Coverage& coverage = *pass;
+
+  // The colour over each touched pixel by its coverage, within the clip.
   const int rectangles = cairo_region_num_rectangles(clip);
   for (int y = 0; y < coverage.height; ++y) {
     const int first = coverage.rowFirst[y], last = coverage.rowLast[y];
     if (first > last) continue;
-    uint16_t* cells = coverage.cells.data() + static_cast<size_t>(y) * coverage.width;
-    const int sy = y + top;
+    const int sy = y + coverage.top;
     uint32_t* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(sy) * stride);
     for (int r = 0; r < rectangles; ++r) {
       cairo_rectangle_int_t box;
       cairo_region_get_rectangle(clip, r, &box);
       if (sy < box.y || sy >= box.y + box.height) continue;
-      const int from = std::max(first + left, box.x);
-      const int to = std::min(last + left, box.x + box.width - 1);
-      for (int sx = from; sx <= to; ++sx) {
-        // A dense curve touches a wide span of each row but few of its
-        // pixels: untouched runs are passed four cells at a time.
-        if (sx + 4 <= to + 1) {
-          uint64_t four;
-          std::memcpy(&four, &cells[sx - left], sizeof four);
-          if (four == 0) {
-            sx += 3;
-            continue;
-          }
-        }
-        const uint32_t m = (cells[sx - left] * 255u + 2048u) >> 12;
-        if (m == 0) continue;
-        // Fully covered: the blend below gives the colour itself.
-        if (m == 255) {
-          row[sx] = 0xFF000000u | (color & 0xFFFFFFu);
-          continue;
-        }
-        const uint32_t d = row[sx];
-        const uint32_t keep = 255 - m;
-        const uint32_t a = m + Div255(((d >> 24) & 0xFF) * keep);
-        const uint32_t red = Div255(c[0] * m) + Div255(((d >> 16) & 0xFF) * keep);
-        const uint32_t green = Div255(c[1] * m) + Div255(((d >> 8) & 0xFF) * keep);
-        const uint32_t blue = Div255(c[2] * m) + Div255((d & 0xFF) * keep);
-        row[sx] = (std::min(a, 255u) << 24) | (std::min(red, 255u) << 16) |
-                  (std::min(green, 255u) << 8) | std::min(blue, 255u);
-      }
+      const int from = std::max(first + coverage.left, box.x);
+      const int to = std::min(last + coverage.left, box.x + box.width - 1);
+      WalkRow(coverage, y, from, to, [&](int sx, uint32_t m) { Blend(row[sx], m, color); });
     }
-    std::fill(cells + first, cells + last + 1, 0);
+    ClearRow(coverage, y);
   }
   return true;
 }
 
 }  // namespace Gdiplus::internal
+
+namespace orvex::gdiplus {
+
+using Gdiplus::internal::Coverage;
+
+void ThinLines::Begin(int stride, const RECT& clip) {
+  m_stride = stride;
+  m_clip = clip;
+  m_at.clear();
+  m_cover.clear();
+  m_lines.clear();
+}
+
+bool ThinLines::Add(const Gdiplus::PointF* points, int count, Gdiplus::REAL penWidth,
+                    Gdiplus::ARGB color) {
+  using namespace Gdiplus::internal;
+  if ((color >> 24) != 0xFF || count < 2 || penWidth > 1.0f) return false;
+  const cairo_rectangle_int_t extents{m_clip.left, m_clip.top, m_clip.right - m_clip.left,
+                                      m_clip.bottom - m_clip.top};
+  if (extents.width > 0 && extents.height > 0 &&
+      static_cast<uint64_t>(m_clip.bottom) * static_cast<uint64_t>(m_stride) > UINT32_MAX) {
+    return false;
+  }
+  // On the pixel grid as DrawLines strokes a pen of odd width: at the
+  // pixels' centres.
+  m_xy.resize(static_cast<size_t>(count) * 2);
+  for (int i = 0; i < count; ++i) {
+    m_xy[2 * i] = points[i].X + 0.5;
+    m_xy[2 * i + 1] = points[i].Y + 0.5;
+  }
+  bool finite = false;
+  // The clip lies within the pixels: its far edges bound them as well.
+  Coverage* pass = CoverPolyline(m_xy.data(), count, m_clip.right, m_clip.bottom, extents, finite);
+  if (!finite) return false;
+  if (pass != nullptr) {
+    Coverage& coverage = *pass;
+    for (int y = 0; y < coverage.height; ++y) {
+      const int first = coverage.rowFirst[y], last = coverage.rowLast[y];
+      if (first > last) continue;
+      const uint32_t row = static_cast<uint32_t>(y + coverage.top) * static_cast<uint32_t>(m_stride);
+      WalkRow(coverage, y, first + coverage.left, last + coverage.left, [&](int sx, uint32_t m) {
+        m_at.push_back(row + static_cast<uint32_t>(sx));
+        m_cover.push_back(static_cast<uint8_t>(m));
+      });
+      ClearRow(coverage, y);
+    }
+  }
+  m_lines.push_back(Line{m_at.size(), color});
+  return true;
+}
+
+void ThinLines::Put(std::uint32_t* pixels) const {
+  size_t i = 0;
+  for (const Line& line : m_lines) {
+    for (; i < line.end; ++i) Gdiplus::internal::Blend(pixels[m_at[i]], m_cover[i], line.color);
+  }
+}
+
+}  // namespace orvex::gdiplus

@@ -307,6 +307,20 @@ TEST_F(ListViewTest, AClickSelectsAndIsReportedWhileThePressIsHandled) {
   EXPECT_EQ(State(3), LVIS_SELECTED | LVIS_FOCUSED);
 }
 
+TEST_F(ListViewTest, ARightClickAsksForTheContextMenuUnlessTheParentTookIt) {
+  input::Click(CellPoint(1, 0), input::MouseButton::Right);
+  Pump();
+  EXPECT_EQ(host_.Count(WM_NOTIFY, NM_RCLICK), 1);
+  EXPECT_EQ(host_.Count(WM_CONTEXTMENU, 0), 1);
+
+  host_.Clear();
+  host_.Answer(NM_RCLICK, TRUE);
+  input::Click(CellPoint(2, 0), input::MouseButton::Right);
+  Pump();
+  EXPECT_EQ(host_.Count(WM_NOTIFY, NM_RCLICK), 1);
+  EXPECT_EQ(host_.Count(WM_CONTEXTMENU, 0), 0);
+}
+
 TEST_F(ListViewTest, ADragFromARowBeginsADrag) {
   POINT from = CellPoint(0, 0);
   input::Drag(from, POINT{from.x, from.y + 60});

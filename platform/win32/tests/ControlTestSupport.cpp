@@ -48,6 +48,9 @@ LRESULT CALLBACK Host::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
       host->heard_.push_back({message, LOWORD(wParam), HIWORD(wParam), 0, 0, 0, 0, 0});
       return 0;
+    case WM_CONTEXTMENU:
+      host->heard_.push_back({message, GetDlgCtrlID(reinterpret_cast<HWND>(wParam)), 0, 0, 0, 0, 0, 0});
+      return 0;
     case WM_HSCROLL:
     case WM_VSCROLL:
       host->heard_.push_back({message, lParam != 0 ? GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) : 0,

@@ -70,7 +70,8 @@ constexpr MenuItem kMenuItems[] = {
     {1807, 2707, L"!_MarloObjectConstraintsManager"},
     {1808, 2708, nullptr},  // view properties
     {0, 0, nullptr},
-    {1809, 2709, L"! -_MarloAnimate _Enabled _Toggle _Enter"},
+    // The animate command offers one toggle, AnimateMode: naming it flips it.
+    {1809, 2709, L"! -_MarloAnimate _AnimateMode _Enter"},
     {0, 0, nullptr},
     // The sub-menu (text 2710) goes here.
     {0, 0, nullptr},

@@ -53,6 +53,7 @@ constexpr GUID kAnimationManagerTab = {
     0xF9F4A9C2, 0x8E32, 0x41C1, {0x91, 0xC2, 0x31, 0x37, 0x75, 0x5F, 0x55, 0x58}};
 constexpr GUID kTabbedBar = {0x0A11CE00, 0x1, 0x2, {0, 0, 0, 0, 0, 0, 0, 1}};
 constexpr GUID kRecorderId = {0x0A11CE00, 0x1, 0x2, {0, 0, 0, 0, 0, 0, 0, 2}};
+constexpr GUID kAnimateStandInId = {0x0A11CE00, 0x1, 0x2, {0, 0, 0, 0, 0, 0, 0, 3}};
 
 CMarloDocumentUserData& LiveData() { return *CoreContext().DocumentDataLocation().Data(); }
 
@@ -322,6 +323,37 @@ TEST_F(Marlo2PlugInTest, MenuItemsRunTheirMacros) {
   app.ClearPrintedText();
   EXPECT_FALSE(plugIn.OnDisplayPlugInHelp(nullptr));
   EXPECT_EQ(L"Unknown command: MarloHelp\n", app.PrintedText());
+}
+
+// The animate item flips the one toggle the animate command offers.
+TEST_F(Marlo2PlugInTest, TheAnimateItemFlipsTheAnimateCommandsToggle) {
+  class AnimateStandIn : public COrvexCommand {
+   public:
+    GUID CommandGuid() override { return kAnimateStandInId; }
+    const wchar_t* EnglishCommandName() override { return L"MarloAnimate"; }
+    result Run(const COrvexCommandContext&) override {
+      bool mode = on;
+      for (;;) {
+        COrvexGetOption get;
+        get.AcceptNothing(true);
+        get.AddCommandOptionToggle(COrvexCommandOptionName(L"AnimateMode"),
+                                   COrvexCommandOptionValue(L"Off"),
+                                   COrvexCommandOptionValue(L"On"), mode, &mode);
+        const COrvexGet::result answer = get.GetOption();
+        if (answer == COrvexGet::nothing) break;
+        if (answer != COrvexGet::option) return cancel;
+      }
+      on = mode;
+      return success;
+    }
+    bool on = false;
+  } animate;
+
+  OrvexApp().ClearPrintedText();
+  EXPECT_TRUE(plugIn.OnMenuCommand(1809));
+  EXPECT_TRUE(animate.on) << OrvexApp().PrintedText();
+  EXPECT_TRUE(plugIn.OnMenuCommand(1809));
+  EXPECT_FALSE(animate.on) << OrvexApp().PrintedText();
 }
 
 TEST_F(Marlo2PlugInTest, CheckMarksFollowTheBarsTheEditorAndTheAnimateMode) {

@@ -1,6 +1,7 @@
 #include "commands/MarloCommandTable.h"
 
 #include "commands/CMarloAddKeyframeCmd.h"
+#include "commands/CMarloAnimationCmds.h"
 #include "commands/CMarloEmailNotificationCmd.h"
 #include "commands/CMarloEntityAnimationCmds.h"
 #include "commands/CMarloEntityFileCmds.h"
@@ -44,9 +45,9 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloAbout", 200, &Make<CMarloAboutCmd>},
       {L"MarloAddKeyframe", 300, &Make<CMarloAddKeyframeCmd>},
       {L"MarloPlaceProxyPoint", 400, &Make<CMarloAddProxyPointCmd>},
-      {L"MarloAnimate", 500, nullptr},
-      {L"MarloAnimationSets", 600, nullptr},
-      {L"MarloAnimationLimits", 700, nullptr},
+      {L"MarloAnimate", 500, &Make<CMarloAnimateButtonCmd>},
+      {L"MarloAnimationSets", 600, &Make<CMarloAnimationCmd>},
+      {L"MarloAnimationLimits", 700, &Make<CMarloAnimationLimitsCmd>},
       {L"MarloAnimationManager", 800, &Make<CMarloAnimationManagerCmd>},
       {L"Marlo", 0, &Make<CMarloCmd>},
       {L"MarloCopyKeyframe", 11100, &Make<CMarloCopyKeyframeCmd>},

@@ -877,3 +877,31 @@ end
 # The sequence's up and down buttons, 16 x 16: an arrow over and under a row.
 icon 14072 "move_down_icon.png"
 icon 14074 "move_up_icon.png"
+
+# ---- The animation sets dialog
+
+# The sets of the document in a list (the active one marked by a state
+# image), the five buttons above it: new, duplicate, delete, rename, set
+# active.
+dialog 104 0 0 271 191
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+  caption "Marlo Animation Sets"
+  font 8 "MS Shell Dlg"
+  control Button 1006 "" 7 7 18 16 BS_ICON | WS_TABSTOP
+  control Button 1002 "" 27 7 18 16 BS_ICON | WS_TABSTOP
+  control Button 1001 "" 47 7 18 16 BS_ICON | WS_TABSTOP
+  control Button 1000 "" 67 7 18 16 BS_ICON | WS_TABSTOP
+  control Button 1003 "" 87 7 18 16 BS_ICON | WS_TABSTOP
+  control SysListView32 14077 "" 7 27 257 138 LVS_LIST | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_EDITLABELS | WS_BORDER | WS_TABSTOP
+  control Button 1 "OK" 104 170 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
+  control Button 2 "Cancel" 159 170 50 14 WS_TABSTOP
+  control Button 9 "Help" 214 170 50 14 WS_TABSTOP
+end
+
+# Its buttons' icons, 16 x 16 (new and delete are the constraint section's
+# add and remove, 421 and 422): rename, duplicate, set active; and the
+# active set's marker.
+icon 423 "rename_icon.png"
+icon 424 "duplicate_icon.png"
+icon 14124 "set_active_icon.png"
+icon 14125 "active_set_marker.png"

@@ -21,7 +21,8 @@ The entity trees' item bitmaps (tree_*.png, 16 x 16 on their mask colour) and
 icons, the animation manager's mode icons (am_*_icon.png, 24 x 24), its tab
 icon (32 x 32) and the trees' drag icons (drag_*_icon.png, 32 x 32):
 tree_pictures draws them all. The named-view animation dialog's up and down
-buttons, 16 x 16: move_row_icons draws them.
+buttons, 16 x 16: move_row_icons draws them. The animation sets dialog's
+icons, 16 x 16: animation_set_icons draws them.
 Plain Python, no image library: run it again after
 changing it (naming the pictures to draw, or none for all) and commit the
 pictures beside it.
@@ -939,6 +940,32 @@ def view_constraints_icon():
                  [(path, (120, 128, 144)), (body, MODE), (lens, MODE)])
 
 
+def animation_set_icons():
+    """The animation sets dialog's buttons, 16 x 16: rename (423, a pencil
+    over a line of text), duplicate (424, a set over its copy) and set active
+    (14124, a check mark); and the active set's marker in the list (14125, a
+    green arrow head pointing at the name)."""
+    green = (40, 140, 60)
+    icon_picture("rename_icon.png",
+                 [(lambda px, py: capsule_distance(px, py, (2.5, 13.5), (13.5, 13.5), 0.7),
+                   (120, 128, 140)),
+                  (lambda px, py: capsule_distance(px, py, (5.0, 10.0), (12.5, 2.5), 1.4), MODE),
+                  (lambda px, py: polygon_distance(px, py, ((3.0, 12.0), (4.2, 8.6), (6.4, 10.8))),
+                   TRANSPORT)])
+    icon_picture("duplicate_icon.png",
+                 [(box_outline_shape(1.5, 1.5, 9.5, 9.5), TRANSPORT),
+                  (lambda px, py: rounded_box_distance(px, py, 6.5, 6.5, 14.5, 14.5, 0.8),
+                   (255, 255, 255)),
+                  (box_outline_shape(6.5, 6.5, 14.5, 14.5), MODE)])
+    icon_picture("set_active_icon.png",
+                 [(lambda px, py: min(capsule_distance(px, py, (2.5, 8.5), (6.0, 12.5), 1.3),
+                                      capsule_distance(px, py, (6.0, 12.5), (13.5, 3.5), 1.3)),
+                   green)])
+    icon_picture("active_set_marker.png",
+                 [(lambda px, py: polygon_distance(px, py, ((4.0, 2.5), (13.0, 8.0), (4.0, 13.5))),
+                   green)])
+
+
 PICTURES = {
     "splash": splash,
     "dialog_icon": dialog_icon,
@@ -971,6 +998,7 @@ PICTURES = {
     "tree_pictures": tree_pictures,
     "move_row_icons": move_row_icons,
     "view_constraints_icon": view_constraints_icon,
+    "animation_set_icons": animation_set_icons,
 }
 
 

@@ -245,8 +245,10 @@ TEST_F(CommandTable, TheHostKnowsTheBuiltCommandsInTableOrderAndNoOthers) {
     // Each id is its own: the host finds the command by it.
     EXPECT_EQ(command, OrvexApp().CommandManager().LookupCommand(command->CommandGuid()));
   }
-  // A command whose class is not built stays unknown to scripts.
-  EXPECT_EQ(COrvexApp::script_unknown_command, OrvexApp().RunScriptEx(L"_MarloAnimationSets", 0));
+  // Every row makes its command; a name outside the table stays unknown to
+  // scripts.
+  EXPECT_EQ(kMarloCommandCount, commands.Count());
+  EXPECT_EQ(COrvexApp::script_unknown_command, OrvexApp().RunScriptEx(L"_MarloNoSuchCommand", 0));
   EXPECT_NE(std::wstring::npos, host.Printed().find(L"Unknown command"));
   // "Marlo" does nothing and succeeds.
   EXPECT_EQ(COrvexApp::script_success, OrvexApp().RunScriptEx(L"_Marlo", 0));

@@ -401,7 +401,7 @@ struct ListView {
 
   // ---- Notifications of the mouse
 
-  void NotifyClick(UINT code, int item, int subItem, POINT at) {
+  LRESULT NotifyClick(UINT code, int item, int subItem, POINT at) {
     NMITEMACTIVATE nm{};
     nm.iItem = item;
     nm.iSubItem = subItem;
@@ -409,7 +409,7 @@ struct ListView {
     if (Valid(item)) nm.lParam = items[static_cast<std::size_t>(item)].lParam;
     if (GetKeyState(VK_SHIFT) < 0) nm.uKeyFlags |= 0x0004;  // LVKF_SHIFT
     if (GetKeyState(VK_CONTROL) < 0) nm.uKeyFlags |= 0x0002;  // LVKF_CONTROL
-    NotifyParent(hwnd, &nm.hdr, code);
+    return NotifyParent(hwnd, &nm.hdr, code);
   }
 
   void BeginDrag(bool right) {
@@ -432,8 +432,15 @@ struct ListView {
     pressPending = false;
     if (GetCapture() == hwnd) ReleaseCapture();
     if (released) {
-      NotifyClick(rightPress ? NM_RCLICK : NM_CLICK, pressItem, pressSubItem, pressPoint);
-      (void)p;
+      const LRESULT handled =
+          NotifyClick(rightPress ? NM_RCLICK : NM_CLICK, pressItem, pressSubItem, pressPoint);
+      // As on Windows: a right click the parent did not take asks for the
+      // context menu, at the release point in screen coordinates.
+      if (rightPress && handled == 0) {
+        POINT at = p;
+        ClientToScreen(hwnd, &at);
+        SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(at.x, at.y));
+      }
     } else if (Valid(pressItem)) {
       BeginDrag(rightPress);
     }
@@ -961,6 +968,13 @@ struct ListView {
   void PaintFirstColumn(HDC hdc, int i, const RECT& cell, COLORREF text, COLORREF textBk,
                         bool showSelection, bool fullRow) {
     const Item& item = items[static_cast<std::size_t>(i)];
+    // A full-row selection lies under the item's images, as on Windows.
+    const bool wholeCell = textBk != CLR_NONE && fullRow && showSelection;
+    if (wholeCell) {
+      HBRUSH brush = CreateSolidBrush(textBk);
+      FillRect(hdc, &cell, brush);
+      DeleteObject(brush);
+    }
     const int stateImage = static_cast<int>((item.state & LVIS_STATEIMAGEMASK) >> 12);
     if (imageLists[LVSIL_STATE] != nullptr && stateImage > 0) {
       ImageList_Draw(imageLists[LVSIL_STATE], stateImage - 1, hdc, cell.left,
@@ -978,13 +992,12 @@ struct ListView {
     }
     RECT label = LabelRect(i);
     const std::wstring s = Text(i, 0);
-    if (textBk != CLR_NONE) {
+    if (textBk != CLR_NONE && !wholeCell) {
       RECT back = label;
       if (showSelection && !fullRow) {
         // The selection covers the label's text only.
         back.right = std::min<LONG>(label.right, label.left + TextWidth(s) + 2 * kLabelMargin);
       }
-      if (fullRow && showSelection) back = RECT{cell.left, cell.top, cell.right, cell.bottom};
       HBRUSH brush = CreateSolidBrush(textBk);
       FillRect(hdc, &back, brush);
       DeleteObject(brush);
