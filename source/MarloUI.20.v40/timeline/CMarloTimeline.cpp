@@ -4,10 +4,12 @@
 #include <COrvexDoc.h>
 #include <COrvexInstanceDefinition.h>
 #include <COrvexInstanceDefinitionTable.h>
+#include <COrvexObject.h>
 #include <OrvexSdk.h>
 
 #include "CMarloDocument.h"
 #include "CMarloObject.h"
+#include "CMarloSmartObject.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframes.h"
@@ -15,6 +17,7 @@
 #include "ZVKQvTimelineCLimitMarker.h"
 #include "ZVKQvTimelineCStrip.h"
 #include "ZVKQvTimelineCTickMarker.h"
+#include "shared/MarloHostLookups.h"
 #include "shell/CMarloKeyframeSelectionStorage.h"
 #include "shell/CMarloUI.h"
 #include "shell/CMarloUiEventMachine.h"
@@ -194,6 +197,45 @@ void CMarloTimeline::UpdateStripLimitMarkers(CStrip* strip, const EntityArray& e
   const bool shown =
       recorded > 0 && allAgree && loopEnabled && strip->SetLimits(loopStart, loopStop);
   strip->ShowLimitMarkers(shown);
+}
+
+void CMarloTimeline::UpdateObjectLimitMarkers() {
+  UpdateSelectedLimitMarkers(CMarloEntity::Object);
+}
+
+void CMarloTimeline::UpdateLightLimitMarkers() { UpdateSelectedLimitMarkers(CMarloEntity::Light); }
+
+void CMarloTimeline::UpdateSelectedLimitMarkers(int kind) {
+  CStrip* strip = StripForEntityType(kind);
+  EntityArray entities;
+  {
+    Marlo2SDK::CMarloDocument document;
+    const Marlo2SDK::IMarloDocumentProperties* settings = document.DocumentProperties();
+    if (settings == nullptr || !settings->EntityAnimationLimitsEnabled()) {
+      strip->ShowLimitMarkers(false);
+      return;
+    }
+    XG_SimpleArray<GUID> ids;
+    document.AnimatedEntities(static_cast<CMarloEntity::eEntityType>(kind), ids);
+    for (int i = 0; i < ids.Count(); ++i) {
+      const COrvexObject* object = LookupObjectById(ids[i]);
+      if (object == nullptr || object->IsSelected() == 0) continue;
+      if (kind == CMarloEntity::Light) {
+        entities.Append(new Marlo2SDK::CMarloSmartObject(ids[i]));
+      } else {
+        entities.Append(new Marlo2SDK::CMarloObject(ids[i]));
+      }
+    }
+  }
+  UpdateStripLimitMarkers(strip, entities);
+  for (int i = 0; i < entities.Count(); ++i) delete entities[i];
+}
+
+int CMarloTimeline::CompareMarkersByTickDescending(CMarker* const* a, CMarker* const* b) {
+  const int tickA = (*a)->Tick();
+  const int tickB = (*b)->Tick();
+  if (tickA == tickB) return 0;
+  return tickA > tickB ? -1 : 1;
 }
 
 void CMarloTimeline::FillStrip(CStrip* strip, const EntityArray& entities) {

@@ -64,6 +64,15 @@ class CMarloTimeline : public ZVKQvTimeline::CTimeline {
   // range; otherwise hides them. The start limit marker's id list names the
   // selected ones among those entities. The caller keeps the handles.
   void UpdateStripLimitMarkers(ZVKQvTimeline::CStrip* strip, const EntityArray& entities);
+  // The Object (Light) strip's limit markers from the animated objects
+  // (lights) selected in the host; hidden while the document's entity
+  // animation limits are off.
+  void UpdateObjectLimitMarkers();
+  void UpdateLightLimitMarkers();
+  // For XG_SimpleArray::QuickSort: the marker with the larger tick first;
+  // equal ticks compare equal.
+  static int CompareMarkersByTickDescending(ZVKQvTimeline::CMarker* const* a,
+                                            ZVKQvTimeline::CMarker* const* b);
   // One tick marker per keyframe tick of the entities, enabled where an
   // entity counted as selected has a keyframe and then naming those
   // entities; faint, with an empty list, where only others have one (in
@@ -122,5 +131,9 @@ class CMarloTimeline : public ZVKQvTimeline::CTimeline {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The kind's strip: its limit markers from the selected animated entities
+  // of the kind.
+  void UpdateSelectedLimitMarkers(int kind);
+
   CZVKString m_lastOptionsCaption;
 };

@@ -194,6 +194,8 @@ CMarloTimelineDlg::~CMarloTimelineDlg() {
     delete m_timeline;
     m_timeline = nullptr;
   }
+  // A drag cut short leaves nothing of its live moves.
+  DiscardDragEntities();
   EndTransaction();
   ZVKRegistryKey::WriteDword(HKEY_CURRENT_USER, kProductKey, kCompactModeValue,
                              m_compactLayout ? 1 : 0);
@@ -468,8 +470,10 @@ void CMarloTimelineDlg::DeferredRefresh() {
   if ((bits & kDirtyStrips) != 0 && m_reentrance <= 0)
     m_timeline->SelectMarkersOfKeyframeSelection(*MarloUI().KeyframeSelectionStorage());
   if ((bits & kDirtyFromDocument) != 0) UpdateFromDocument();
-  // kDirtyLimitMarkers: the entity limit markers of the Object and Light
-  // strips come with the marker editing; until then they stay hidden.
+  if ((bits & kDirtyLimitMarkers) != 0) {
+    m_timeline->UpdateObjectLimitMarkers();
+    m_timeline->UpdateLightLimitMarkers();
+  }
   UpdateTransformControls();
 
   m_refreshing = false;

@@ -19,6 +19,7 @@
 #include <XG_SimpleArray.h>
 #include <afx.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "CMarloEventSink.h"
@@ -26,6 +27,7 @@
 #include "CZVKRedToggleButton.h"
 #include "controls/CMarloNumberEdits.h"
 #include "controls/CMarloThemeBitmapButton.h"
+#include "shared/CMarloUuidMap.h"
 #include "shell/CMarloUiEventMachine.h"
 #include "timeline/CMarloTimelineControls.h"
 
@@ -33,6 +35,11 @@ namespace Marlo2SDK {
 class CMarloDocument;
 class CMarloSmartObject;
 }  // namespace Marlo2SDK
+
+namespace ZVKQvTimeline {
+class CMarker;
+class CMarkerArray;
+}  // namespace ZVKQvTimeline
 
 class CMarloAddKeyframeMenu;
 class CMarloTimelineCtrl;
@@ -169,6 +176,41 @@ class CMarloTimelineDlg : public CZVKQv_OrvexUiDockBarDialog,
   void BeginInteractiveEdit();
   void EndInteractiveEdit();
 
+  // ---- Marker editing (CMarloTimelineMarkerEditing.cpp)
+  // A keyframe drag runs from BeginKeyframeDrag to DropDraggedKeyframes (or
+  // DeleteMarkedKeyframes) in one 4113 transaction with preview mode on: the
+  // drag entities hold one handle per listed entity whose live moves are
+  // thrown away at the drop, where only the final moves are committed, once
+  // per entity. Markers are walked in the direction of the move (the largest
+  // tick first to the right, the smallest first to the left), so that a
+  // keyframe never lands on one that moves on next; a keyframe moved onto
+  // another of its entity's is merged into it.
+  void BeginKeyframeDrag(const ZVKQvTimeline::CMarkerArray& markers);
+  void MoveDraggedKeyframes(const ZVKQvTimeline::CMarkerArray& markers);
+  void DropDraggedKeyframes(const ZVKQvTimeline::CMarkerArray& markers);
+  // Deletes the markers' keyframes at their old ticks; ends a drag.
+  void DeleteMarkedKeyframes(const ZVKQvTimeline::CMarkerArray& markers);
+  // After a copy drag: copies each source marker's keyframes (at its drop
+  // tick) to the target marker's tick, paired by index, in a 4113 record.
+  void CopyMarkedKeyframes(const ZVKQvTimeline::CMarkerArray& sources,
+                           const ZVKQvTimeline::CMarkerArray& targets);
+  // Delete, move, copy, open in the keyframe editor, and for one Object
+  // marker the objects it lists to select.
+  void ShowKeyframeMarkerMenu(const ZVKQvTimeline::CMarkerArray& markers);
+  // One keyframe editor record per listed entity with the markers' ticks;
+  // without any, the editor is only shown.
+  void OpenMarkersInKeyframeEditor(const ZVKQvTimeline::CMarkerArray& markers);
+  // Entity loop ranges from the Object and Light strips' limit markers.
+  void SetEntityLimitTicks(const ZVKQvTimeline::CMarkerArray& markers);
+  void ShowLimitMarkerMenu(const ZVKQvTimeline::CMarkerArray& markers);
+  void RunLoopingCommand();
+  // The document's animation start (which 0) or stop (1); other values of
+  // which change nothing but still refresh the scene.
+  void SetAnimationLimitTick(int which, int tick);
+  void RunAnimationLimitsCommand();
+  void ShowAnimationLimitsMenu();
+  // Handles held while keyframe markers are dragged.
+  std::uint64_t DragEntityCount() const { return m_dragEntities.Count(); }
   // ---- Options menu (CMarloTimelineOptionsMenu.cpp)
   // The window's items of the control's options menu, ids first .. first + 11,
   // then a fresh add-keyframe pop-up numbered from first + 12.
@@ -296,4 +338,15 @@ class CMarloTimelineDlg : public CZVKQv_OrvexUiDockBarDialog,
   // Selected objects held during a slider drag or an interactive value
   // change; owned.
   XG_SimpleArray<Marlo2SDK::CMarloSmartObject*> m_transactionObjects;
+  // ---- Marker editing
+  // Entity id -> owned CMarloEntity handle, held during a keyframe drag.
+  CMarloUuidMap m_dragEntities;
+  // The dragged markers in walking order, kept between drag steps so that a
+  // step allocates nothing.
+  XG_SimpleArray<ZVKQvTimeline::CMarker*> m_walkOrder;
+  // Throws the drag entities' uncommitted changes away and deletes them.
+  void DiscardDragEntities();
+  // The markers in walking order for a move by the offset (its sign counts).
+  const XG_SimpleArray<ZVKQvTimeline::CMarker*>& WalkOrder(
+      const ZVKQvTimeline::CMarkerArray& markers, int offset);
 };
