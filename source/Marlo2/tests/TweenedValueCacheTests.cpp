@@ -836,8 +836,9 @@ TEST_F(TweenedValueCacheTest, CompilesAgainOnlyTheCurvesOfTheIdsAChangeTouched) 
        [&] { parameter(20, kInt)->SetValue(CQvVukVariant(42)); }, {kInt}},
       {"a setting through its handle", [&] { number(30, Ids::LensLength)->SetEaseIn(0.25); },
        {Ids::LensLength}},
+      // A point no key holds yet (the keys hold (1, 2, 3) now and then).
       {"a point through its handle",
-       [&] { parameter(10, Ids::Translation)->SetValue(CQvVukVariant(XG_3dVector(1, 2, 3))); },
+       [&] { parameter(10, Ids::Translation)->SetValue(CQvVukVariant(XG_3dVector(1, 2, 4))); },
        {Ids::Translation}},
       {"a value in the XML",
        [&] {
@@ -878,6 +879,27 @@ TEST_F(TweenedValueCacheTest, CompilesAgainOnlyTheCurvesOfTheIdsAChangeTouched) 
        {Ids::LensLength, kInt, kFloat, Ids::Translation}},
       {"a value once the changes are followed again",
        [&] { parameter(20, kFloat)->SetValue(CQvVukVariant(2.5f)); }, {kInt, kFloat}},
+      {"every value and a setting written again as they are held",
+       [&] {
+         list->ResetKeyframeEnumerator();
+         while (IMarloKeyframe* keyframe = list->NextKeyframe()) {
+           for (const GUID& id : ids) {
+             if (IMarloKeyframeParameter* held = keyframe->Parameter(id))
+               held->SetValue(held->Value());
+           }
+         }
+         number(30, Ids::LensLength)->SetEaseIn(0.25);
+       },
+       none},
+      {"a key's id written again as it is",
+       [&] { ParameterElement(top, 20, kInt)->GetNamedProperty(L"type")->SetValue(CZVKVariant(kInt)); },
+       none},
+      {"a value written again after a change, the change seen",
+       [&] {
+         parameter(20, kFloat)->SetValue(CQvVukVariant(3.5f));
+         parameter(20, kFloat)->SetValue(CQvVukVariant(3.5f));
+       },
+       {kInt, kFloat}},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.name);
