@@ -913,6 +913,44 @@ TEST_F(TweenedValueCacheTest, CompilesAgainOnlyTheCurvesOfTheIdsAChangeTouched) 
   }
 }
 
+// A path compiled again takes each key's settings as read the time before
+// where the key's settings element is unchanged, and reads the others: after
+// every edit (one key's value, one key's settings through the handle or in
+// the XML, a key added or taken out, the default tangent kind that keys
+// without a kind follow) its curves answer as fresh ones.
+TEST_F(TweenedValueCacheTest, PathsCompiledAgainAnswerAsFreshOnesAfterEachEdit) {
+  RandomKeys keys(77);
+  for (int tick = 0; tick < 40; tick += 2) keys.Key(*list, Ids::Translation, tick);
+  const auto point = [&](int tick) {
+    return dynamic_cast<IMarloKeyframeParameter3DPointTweening*>(
+        list->Keyframe(tick)->Parameter(Ids::Translation)->Tweening());
+  };
+  const std::function<void()> edits[] = {
+      [&] { list->Keyframe(10)->Parameter(Ids::Translation)->SetValue(CQvVukVariant(XG_3dVector(5, 5, 5))); },
+      [&] { list->Keyframe(10)->Parameter(Ids::Translation)->SetValue(CQvVukVariant(XG_3dVector(6, 5, 5))); },
+      [&] { point(12)->SetCurvePathInputTension(0.5); },
+      [&] { point(14)->SetIncomingTravelTangentType(1); },
+      [&] {
+        CZVK_XMLNode* tweening =
+            ParameterElement(top, 16, Ids::Translation)->GetNamedChild(L"tweening");
+        tweening->DeleteChild(tweening->GetFirstChild());
+      },
+      [&] { Settings().SetTweenTangentType(Settings().TweenTangentType() == 1 ? 3 : 1); },
+      [&] { keys.Key(*list, Ids::Translation, 21); },
+      [&] { list->DeleteKeyframe(4); },
+      [&] { point(30)->SetMatchTravelInputOutput(false); },
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t e = 0; e < std::size(edits); ++e) {
+      SCOPED_TRACE(testing::Message() << "round " << round << ", edit " << e);
+      edits[e]();
+      for (double tick = -3.0; tick < 44.0; tick += 0.75) {
+        ASSERT_TRUE(KeptAnswersAsFresh(*list, Ids::Translation, tick));
+      }
+    }
+  }
+}
+
 // A list read afresh from stored keys makes the bindings of keys and
 // parameters as compiling reaches them; compiling one property that way
 // leaves the curves kept for the others in place.
