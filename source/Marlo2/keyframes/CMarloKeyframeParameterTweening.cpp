@@ -428,13 +428,18 @@ void CMarloKeyframeParameterTweeningUtility::ReadOwnSettings(const CZVK_XMLNode*
   if (queries != nullptr) {
     node->GetNamedChildren(queries, m_ownKeyCount, m_readChildren);
     for (int i = 0; i < m_ownKeyCount; ++i) {
-      const CZVKVariant* value =
-          m_readChildren[i] != nullptr ? ElementText(m_readChildren[i]) : nullptr;
-      m_readValues[i] = value != nullptr ? value : &NullVariant();
+      // What ElementText reads.
+      CZVK_XMLProperty* text =
+          m_readChildren[i] != nullptr ? m_readChildren[i]->GetDefaultProperty() : nullptr;
+      m_readTexts[i] = text;
+      m_readValues[i] = text != nullptr ? &text->GetValue() : &NullVariant();
     }
   } else {
     GetSettings(m_ownKeys, m_ownKeyCount, m_readValues);
-    for (int i = 0; i < m_ownKeyCount && i < kMostKeys; ++i) m_readChildren[i] = nullptr;
+    for (int i = 0; i < m_ownKeyCount && i < kMostKeys; ++i) {
+      m_readChildren[i] = nullptr;
+      m_readTexts[i] = nullptr;
+    }
   }
   m_readNode = node;
   m_readGeneration = generation;
@@ -467,7 +472,13 @@ void CMarloKeyframeParameterTweeningUtility::SetSetting(const wchar_t* key,
     return;
   }
   const std::uint64_t before = node->Generation();
-  SetElementText(*child, value);
+  // The text the walk found is the element's still (a change below the
+  // element would have moved its generation): set as SetElementText sets it.
+  if (CZVK_XMLProperty* text = m_readTexts[own]) {
+    text->SetValue(value);
+  } else {
+    SetElementText(*child, value);
+  }
   // A setting that held the value already changed nothing: what the walk
   // read stands as it is.
   if (node->Generation() == before) return;

@@ -69,6 +69,9 @@ class CMarloKeyframeParameterTweeningUtility : public CMarloUserDataXmlImpl,
   mutable const CZVKVariant* m_readValues[kMostKeys] = {};
   // The element of each own key the walk found; null where none is stored.
   mutable CZVK_XMLNode* m_readChildren[kMostKeys] = {};
+  // Its text, which a setter writes; null where the walk found no element
+  // by queries.
+  mutable CZVK_XMLProperty* m_readTexts[kMostKeys] = {};
 
   // Walks the own keys of the element and keeps what it found.
   void ReadOwnSettings(const CZVK_XMLNode* node) const;
