@@ -758,7 +758,9 @@ TEST(CZVK_XMLNodeTest, AValueSetAgainAsItIsHeldChangesNothing) {
     const std::uint64_t after[] = {root.Generation(), a->Generation(), a->ChildGeneration(),
                                    b->Generation()};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(c.kept, before[i] == after[i]) << i;
-    if (c.kept) EXPECT_EQ(W(text), W(root.WriteToString(false)));
+    if (c.kept) {
+      EXPECT_EQ(W(text), W(root.WriteToString(false)));
+    }
     // Either way the property holds the value now, and says so.
     EXPECT_TRUE(v.Holds(c.value));
     EXPECT_EQ(W(c.value.AsString()), W(v.GetValue().AsString()));
