@@ -643,6 +643,7 @@ void CZVK_XMLProperty::SetName(const wchar_t* name) {
 void CZVK_XMLProperty::SetValue(const CZVKVariant& value) {
   std::optional<ZVKLockScope<ZVKRecursiveLock>> lock;
   if (m_owner != nullptr) lock.emplace(m_owner->m_lock);
+  if (Holds(value)) return;
   if (CZVKVariant* own = m_value.load(std::memory_order_acquire)) {
     *own = value;
     if (own->Type() == ZVKVariantType::String) {
@@ -657,6 +658,95 @@ void CZVK_XMLProperty::SetValue(const CZVKVariant& value) {
     TakeValue(value);
   }
   if (m_owner != nullptr) m_owner->TouchOwn();
+}
+
+bool CZVK_XMLProperty::Holds(const CZVKVariant& value) const {
+  if (value.m_pending != 0 || value.m_buffer != nullptr) return false;
+  const ZVKVariantType type = value.m_type;
+  const CZVKVariant* own = m_value.load(std::memory_order_acquire);
+  // The flags that setting a value gives the compact text besides the
+  // block it lies in (and the one a string gets when UTF-8 carries it).
+  constexpr std::uint8_t kPlaced = kOwnsText | kInlineValue;
+  constexpr std::uint8_t kSetFlags = kTextForm | kCanonical | kChecked;
+  const auto sameBytes = [](const void* a, const void* b, std::size_t size) {
+    return std::memcmp(a, b, size) == 0;
+  };
+  if (type == ZVKVariantType::String) {
+    // Kept as its compact text, beside a variant holding the same characters
+    // where there is one.
+    if (own != nullptr && (own->m_type != ZVKVariantType::String || own->m_pending != 0 ||
+                           own->m_text.Length() != value.m_text.Length() ||
+                           std::wmemcmp(own->m_text.AsWide(), value.m_text.AsWide(),
+                                        static_cast<std::size_t>(value.m_text.Length())) != 0)) {
+      return false;
+    }
+    if (!HoldsText() || CompactType() != ZVKVariantType::String) return false;
+    const CZVKScratch<std::string> scratch;
+    std::string& bytes = *scratch;
+    bytes.clear();
+    const bool clean = ZVKXmlAppendWide(value.m_text.AsWide(),
+                                        static_cast<std::size_t>(value.m_text.Length()), bytes);
+    return (m_flags & ~kPlaced) == (kSetFlags | (clean ? kClean : 0)) && m_length == bytes.size() &&
+           sameBytes(TextBytes(), bytes.data(), bytes.size());
+  }
+  std::size_t size = 0;  // of the value's bits
+  switch (type) {
+    case ZVKVariantType::Double:
+      size = sizeof(double);
+      break;
+    case ZVKVariantType::Array2d:
+    case ZVKVariantType::Array3d:
+    case ZVKVariantType::Array4d:
+      size = PointCount(type) * sizeof(double);
+      break;
+    case ZVKVariantType::Uuid:
+      size = sizeof(UUID);
+      break;
+    case ZVKVariantType::Int:
+      size = sizeof(int);
+      break;
+    case ZVKVariantType::Bool:
+      size = sizeof(bool);
+      break;
+    case ZVKVariantType::Float:
+      size = sizeof(float);
+      break;
+    default:
+      return false;
+  }
+  if (own != nullptr) {
+    // Setting a variant that the property has made its own drops the compact
+    // text: the same value stays as it is with none, or with the text that
+    // is its text form (the characters the writer makes of the variant).
+    if (own->m_type != type || own->m_pending != 0 || own->m_buffer != nullptr ||
+        !sameBytes(&own->m_doubles, &value.m_doubles, size)) {
+      return false;
+    }
+    if ((m_flags & kTextForm) == 0)
+      return (m_flags & kOwnsText) == 0 && m_form == kTextBytes && m_length == 0;
+    return CompactType() == type && (m_flags & (kCanonical | kChecked)) == (kCanonical | kChecked);
+  }
+  if ((m_flags & ~kPlaced) != (kSetFlags | kClean) || CompactType() != type) return false;
+  switch (type) {
+    case ZVKVariantType::Double:
+      return m_form == kNumber && sameBytes(&m_number, &value.m_doubles, size);
+    case ZVKVariantType::Uuid:
+      return m_form == kUuidBytes && sameBytes(m_text, &value.m_uuid, size);
+    case ZVKVariantType::Float:
+      // Set, it goes into a variant of the property's own.
+      return false;
+    case ZVKVariantType::Int:
+    case ZVKVariantType::Bool: {
+      // Held as the text they are formatted to.
+      char chars[CZVKVariant::kTextRoom];
+      std::size_t length = 0;
+      return HoldsText() && value.FormatText(chars, length) && m_length == length &&
+             sameBytes(TextBytes(), chars, length);
+    }
+    default:
+      return m_form == kPoints && m_length == PointCount(type) &&
+             sameBytes(m_text, &value.m_doubles, size);
+  }
 }
 
 void CZVK_XMLProperty::SetText(wchar_t* buffer, std::int64_t length) {

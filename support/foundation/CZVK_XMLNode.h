@@ -70,7 +70,16 @@ class CZVK_XMLProperty {
     CZVKVariant* value = m_value.load(std::memory_order_acquire);
     return value != nullptr ? *value : Materialize();
   }
+  // A value the property holds already (Holds) changes nothing: the owner's
+  // generations stay, so that what was computed from the tree still holds
+  // after an edit that wrote every value again.
   void SetValue(const CZVKVariant& value);
+  // Whether SetValue(value) would leave the property as it is: the same type
+  // and bits (a string's very characters), held in the form that setting it
+  // gives or beside the text that form writes, so that the text written
+  // stays the same too. False where that is not sure (pending values, other
+  // types, other forms).
+  bool Holds(const CZVKVariant& value) const;
   // What GetValue().AsInteger(), AsDouble() and AsUuid() give, read straight
   // from the compact text without making the variant, so that reading a
   // value adds nothing to the tree. A string of pending type is settled as

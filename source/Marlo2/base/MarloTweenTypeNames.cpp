@@ -21,8 +21,12 @@ const wchar_t* TweenTypeNames(int kind) {
 
 int TweenTypeFromName(const wchar_t* name) {
   if (name == nullptr) return 0;
-  // Compared in place as CZVKString::EqualsNoCase compares: every tweening
-  // read asks for its types.
+  // The names as written here first, at the cost of a plain comparison: a
+  // curve's compile and write-back ask for two kinds of every key.
+  for (int kind = 1; kind < static_cast<int>(std::size(kNames)); ++kind) {
+    if (wcscmp(name, kNames[kind]) == 0) return kind;
+  }
+  // Then compared in place as CZVKString::EqualsNoCase compares.
   for (int kind = 1; kind < static_cast<int>(std::size(kNames)); ++kind) {
     if (wcscasecmp_l(name, kNames[kind], ZVKCLocale()) == 0) return kind;
   }

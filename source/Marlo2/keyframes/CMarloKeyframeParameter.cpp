@@ -263,6 +263,16 @@ const CZVKVariant& CMarloKeyframeParameter::RawProperty(const wchar_t* name) con
   return stored != nullptr ? *stored : NullVariant();
 }
 
+bool CMarloKeyframeParameter::HoldsValue(const CQvVukVariant& value) const {
+  const CZVK_XMLNode* element = ChildNode(0);
+  const CZVK_XMLProperty* attribute =
+      element != nullptr ? NamedAttribute(*element, kValue) : nullptr;
+  if (attribute == nullptr) return false;
+  CZVKVariant stored;
+  ConvertVukVariantToZvkVariant(value, stored);
+  return attribute->Holds(stored);
+}
+
 void CMarloKeyframeParameter::ApplyVectorGroupRule() {
   if (m_keyframe == nullptr) return;
   CMarloReentryGuard guard(g_vectorGroupRuleRuns);
@@ -277,7 +287,14 @@ void CMarloKeyframeParameter::ApplyVectorGroupRule() {
     const XG_3dVector vector = Value().AsVector3d();
     const double values[] = {vector.x, vector.y, vector.z};
     for (int index = 0; index < 3; ++index) {
-      if (components[index] != nullptr) components[index]->SetValue(CQvVukVariant(values[index]));
+      if (components[index] == nullptr) continue;
+      const CQvVukVariant value(values[index]);
+      // A component that holds its value already is left as it is (the
+      // notice above was given): most writes of a vector move one component,
+      // or none.
+      const auto* own = dynamic_cast<const CMarloKeyframeParameter*>(components[index]);
+      if (own != nullptr && own->HoldsValue(value)) continue;
+      components[index]->SetValue(value);
     }
     return;
   }

@@ -58,6 +58,9 @@ class CMarloKeyframeParameter : public CMarloUserDataXmlImpl,
   // The stored attribute as it is, unconverted; the shared null variant when
   // the element or the attribute is missing.
   const CZVKVariant& RawProperty(const wchar_t* name) const;
+  // Whether the stored value is what SetValue(value) would store, in the form
+  // it would store it: writing it would change nothing.
+  bool HoldsValue(const CQvVukVariant& value) const;
 
   // What Value answers for a parameter bound to the element (a null element
   // gives the null variant), and the "tweening" child its settings are

@@ -428,13 +428,18 @@ void CMarloKeyframeParameterTweeningUtility::ReadOwnSettings(const CZVK_XMLNode*
   if (queries != nullptr) {
     node->GetNamedChildren(queries, m_ownKeyCount, m_readChildren);
     for (int i = 0; i < m_ownKeyCount; ++i) {
-      const CZVKVariant* value =
-          m_readChildren[i] != nullptr ? ElementText(m_readChildren[i]) : nullptr;
-      m_readValues[i] = value != nullptr ? value : &NullVariant();
+      // What ElementText reads.
+      CZVK_XMLProperty* text =
+          m_readChildren[i] != nullptr ? m_readChildren[i]->GetDefaultProperty() : nullptr;
+      m_readTexts[i] = text;
+      m_readValues[i] = text != nullptr ? &text->GetValue() : &NullVariant();
     }
   } else {
     GetSettings(m_ownKeys, m_ownKeyCount, m_readValues);
-    for (int i = 0; i < m_ownKeyCount && i < kMostKeys; ++i) m_readChildren[i] = nullptr;
+    for (int i = 0; i < m_ownKeyCount && i < kMostKeys; ++i) {
+      m_readChildren[i] = nullptr;
+      m_readTexts[i] = nullptr;
+    }
   }
   m_readNode = node;
   m_readGeneration = generation;
@@ -466,7 +471,17 @@ void CMarloKeyframeParameterTweeningUtility::SetSetting(const wchar_t* key,
     m_readNode = nullptr;
     return;
   }
-  SetElementText(*child, value);
+  const std::uint64_t before = node->Generation();
+  // The text the walk found is the element's still (a change below the
+  // element would have moved its generation): set as SetElementText sets it.
+  if (CZVK_XMLProperty* text = m_readTexts[own]) {
+    text->SetValue(value);
+  } else {
+    SetElementText(*child, value);
+  }
+  // A setting that held the value already changed nothing: what the walk
+  // read stands as it is.
+  if (node->Generation() == before) return;
   const CZVKVariant* text = ElementText(child);
   m_readValues[own] = text != nullptr ? text : &NullVariant();
   m_readGeneration = node->Generation();
@@ -1066,45 +1081,92 @@ NumberKeyTweening NumberKeyTweeningOf(
 
 PathKeyTweening PathKeyTweeningOf(
     const Marlo2SDK::IMarloKeyframeParameter3DPointTweening& tweening) {
+  PathKeySettings settings;
+  if (ReadPathKeySettings(tweening, settings)) return PathKeyTweeningOf(settings);
   PathKeyTweening key;
+  PathTangentGeneratorsFromTweening(tweening, &key.pathIncoming, &key.pathOutgoing,
+                                    &key.travelIncoming, &key.travelOutgoing);
+  key.easeIn = tweening.TravelEaseIn();
+  key.easeOut = tweening.MatchTravelEaseInOut() ? key.easeIn : tweening.TravelEaseOut();
+  key.plateau = tweening.AutoThreshold();
+  return key;
+}
+
+const CZVK_XMLNode* PathKeySettingsElement(
+    const Marlo2SDK::IMarloKeyframeParameter3DPointTweening& tweening) {
   const auto* stored = dynamic_cast<const PointTweening*>(&tweening);
-  if (stored == nullptr) {
-    PathTangentGeneratorsFromTweening(tweening, &key.pathIncoming, &key.pathOutgoing,
-                                      &key.travelIncoming, &key.travelOutgoing);
-    key.easeIn = tweening.TravelEaseIn();
-    key.easeOut = tweening.MatchTravelEaseInOut() ? key.easeIn : tweening.TravelEaseOut();
-    key.plateau = tweening.AutoThreshold();
-    return key;
+  return stored != nullptr ? stored->ChildNode(0) : nullptr;
+}
+
+namespace {
+
+// A side as read, its kind left to the application where none is stored.
+PathKeySettings::Side SideRead(const CZVKVariant& kind, const CZVKVariant& tension,
+                               const CZVKVariant& bias, const CZVKVariant& continuity,
+                               const CZVKVariant& tangent, const XG_3dVector& fallback) {
+  PathKeySettings::Side side;
+  side.kind = kind.IsNull() ? -1 : TweenTypeFromName(kind.AsString().AsWide());
+  side.tension = DoubleOf(tension, 0.0);
+  side.bias = DoubleOf(bias, 0.0);
+  side.continuity = DoubleOf(continuity, 0.0);
+  side.tangent = VectorOf(tangent, fallback);
+  return side;
+}
+
+SideSettings SideOf(const PathKeySettings::Side& read) {
+  int kind = read.kind;
+  if (kind < 0) {
+    ++g_defaultKindReads;
+    kind = Marlo2SDK::MarloApp().AppSettings()->TweenTangentType();
   }
+  return SideSettings{kind, read.tension, read.bias, read.continuity, read.tangent};
+}
+
+}  // namespace
+
+bool ReadPathKeySettings(const Marlo2SDK::IMarloKeyframeParameter3DPointTweening& tweening,
+                         PathKeySettings& key) {
+  const auto* stored = dynamic_cast<const PointTweening*>(&tweening);
+  if (stored == nullptr) return false;
+  // What PathTangentGeneratorsFromTweening and the getters read, from one
+  // walk; an outgoing side matched to the incoming one is not read.
   const CZVKVariant* v[kPointKeyCount];
   stored->GetSettings(kPointKeys, kPointKeyCount, v);
-  const SideSettings pathIn{KindOf(*v[kPathInKind]), DoubleOf(*v[kPathInTension], 0.0),
-                            DoubleOf(*v[kPathInBias], 0.0), DoubleOf(*v[kPathInContinuity], 0.0),
-                            VectorOf(*v[kPathInTangent], kIncomingDefault)};
-  const bool matchPath = BoolOf(*v[kPathMatch], true);
-  SideSettings pathOut{};
-  if (!matchPath) {
-    pathOut = {KindOf(*v[kPathOutKind]), DoubleOf(*v[kPathOutTension], 0.0),
-               DoubleOf(*v[kPathOutBias], 0.0), DoubleOf(*v[kPathOutContinuity], 0.0),
-               VectorOf(*v[kPathOutTangent], kOutgoingDefault)};
+  key.pathIn = SideRead(*v[kPathInKind], *v[kPathInTension], *v[kPathInBias],
+                        *v[kPathInContinuity], *v[kPathInTangent], kIncomingDefault);
+  key.matchPath = BoolOf(*v[kPathMatch], true);
+  if (!key.matchPath) {
+    key.pathOut = SideRead(*v[kPathOutKind], *v[kPathOutTension], *v[kPathOutBias],
+                           *v[kPathOutContinuity], *v[kPathOutTangent], kOutgoingDefault);
   }
-  MakeSides(pathIn, pathOut, matchPath, pathIn.tangent, &key.pathIncoming, &key.pathOutgoing);
-  const SideSettings travelIn{KindOf(*v[kTravelInKind]), DoubleOf(*v[kTravelInTension], 0.0),
-                              DoubleOf(*v[kTravelInBias], 0.0),
-                              DoubleOf(*v[kTravelInContinuity], 0.0),
-                              VectorOf(*v[kTravelInTangent], kIncomingDefault)};
-  const bool matchTravel = BoolOf(*v[kTravelMatch], true);
-  SideSettings travelOut{};
-  if (!matchTravel) {
-    travelOut = {KindOf(*v[kTravelOutKind]), DoubleOf(*v[kTravelOutTension], 0.0),
-                 DoubleOf(*v[kTravelOutBias], 0.0), DoubleOf(*v[kTravelOutContinuity], 0.0),
-                 VectorOf(*v[kTravelOutTangent], kOutgoingDefault)};
+  key.travelIn = SideRead(*v[kTravelInKind], *v[kTravelInTension], *v[kTravelInBias],
+                          *v[kTravelInContinuity], *v[kTravelInTangent], kIncomingDefault);
+  key.matchTravel = BoolOf(*v[kTravelMatch], true);
+  if (!key.matchTravel) {
+    key.travelOut = SideRead(*v[kTravelOutKind], *v[kTravelOutTension], *v[kTravelOutBias],
+                             *v[kTravelOutContinuity], *v[kTravelOutTangent], kOutgoingDefault);
   }
-  MakeSides(travelIn, travelOut, matchTravel, travelIn.tangent, &key.travelIncoming,
-            &key.travelOutgoing);
   key.easeIn = DoubleOf(*v[kTravelEaseInKey], 0.0);
   key.easeOut =
       BoolOf(*v[kTravelMatchEase], true) ? key.easeIn : DoubleOf(*v[kTravelEaseOutKey], 0.0);
   key.plateau = BoolOf(*v[kPointAuto], true);
+  return true;
+}
+
+PathKeyTweening PathKeyTweeningOf(const PathKeySettings& settings) {
+  PathKeyTweening key;
+  // The kinds in the order a read of the settings takes them.
+  const SideSettings pathIn = SideOf(settings.pathIn);
+  const SideSettings pathOut = settings.matchPath ? SideSettings{} : SideOf(settings.pathOut);
+  MakeSides(pathIn, pathOut, settings.matchPath, pathIn.tangent, &key.pathIncoming,
+            &key.pathOutgoing);
+  const SideSettings travelIn = SideOf(settings.travelIn);
+  const SideSettings travelOut =
+      settings.matchTravel ? SideSettings{} : SideOf(settings.travelOut);
+  MakeSides(travelIn, travelOut, settings.matchTravel, travelIn.tangent, &key.travelIncoming,
+            &key.travelOutgoing);
+  key.easeIn = settings.easeIn;
+  key.easeOut = settings.easeOut;
+  key.plateau = settings.plateau;
   return key;
 }

@@ -12,6 +12,7 @@
 #include "CMarloSdkBase.h"
 #include "CZVKVariant.h"
 #include "IMarloKeyframeParameterTweening.h"
+#include "XG_3dVector.h"
 #include "ZVKQvHermiteTangentGenerators.h"
 #include "base/CMarloUserDataXmlImpl.h"
 
@@ -68,6 +69,9 @@ class CMarloKeyframeParameterTweeningUtility : public CMarloUserDataXmlImpl,
   mutable const CZVKVariant* m_readValues[kMostKeys] = {};
   // The element of each own key the walk found; null where none is stored.
   mutable CZVK_XMLNode* m_readChildren[kMostKeys] = {};
+  // Its text, which a setter writes; null where the walk found no element
+  // by queries.
+  mutable CZVK_XMLProperty* m_readTexts[kMostKeys] = {};
 
   // Walks the own keys of the element and keeps what it found.
   void ReadOwnSettings(const CZVK_XMLNode* node) const;
@@ -223,6 +227,35 @@ struct PathKeyTweening {
 };
 PathKeyTweening PathKeyTweeningOf(
     const Marlo2SDK::IMarloKeyframeParameter3DPointTweening& tweening);
+// What PathKeyTweeningOf reads of the stored settings, as read: a curve
+// compiled again keeps each key's, so that a key whose settings element
+// shows the generation it was read at is not read again. A kind not stored
+// is -1, and follows the application's setting as it is when used.
+struct PathKeySettings {
+  struct Side {
+    int kind = -1;
+    double tension = 0.0;
+    double bias = 0.0;
+    double continuity = 0.0;
+    XG_3dVector tangent;
+  };
+  // The outgoing sides only where they are not matched to the incoming.
+  Side pathIn, pathOut, travelIn, travelOut;
+  bool matchPath = true;
+  bool matchTravel = true;
+  double easeIn = 0.0;
+  double easeOut = 0.0;
+  bool plateau = true;
+};
+// The element the stored settings are read from, or null where the settings
+// are not stored ones or have none.
+const CZVK_XMLNode* PathKeySettingsElement(
+    const Marlo2SDK::IMarloKeyframeParameter3DPointTweening& tweening);
+// Reads them in one walk; false (nothing read) where they are not stored ones.
+bool ReadPathKeySettings(const Marlo2SDK::IMarloKeyframeParameter3DPointTweening& tweening,
+                         PathKeySettings& settings);
+// What PathKeyTweeningOf answers for settings that read so.
+PathKeyTweening PathKeyTweeningOf(const PathKeySettings& settings);
 // How many tangent kinds were read so far from the application setting, for
 // want of a stored kind: what was built from settings also hangs on that
 // setting when reading them raised the count.

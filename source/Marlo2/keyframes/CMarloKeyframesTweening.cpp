@@ -156,10 +156,19 @@ int AddNumberPoint(CZVKQvHermiteInterpolator& curve, double tick, double y,
 
 // A key of a list tweened along a path.
 void AddPathKey(ZVKQvKeyFrameList& list, double tick, double x, double y, double z,
-                const IMarloKeyframeParameter3DPointTweening& settings) {
-  const PathKeyTweening key = PathKeyTweeningOf(settings);
+                const PathKeyTweening& key) {
   list.AddKey(tick, x, y, z, key.travelIncoming, key.travelOutgoing, key.pathIncoming,
               key.pathOutgoing, key.easeIn, key.easeOut, key.plateau);
+}
+
+void AddPathKey(ZVKQvKeyFrameList& list, double tick, double x, double y, double z,
+                const IMarloKeyframeParameter3DPointTweening& settings) {
+  AddPathKey(list, tick, x, y, z, PathKeyTweeningOf(settings));
+}
+
+void AddPathKey(ZVKQvKeyFrameList& list, double tick, double x, double y, double z,
+                const PathKeySettings& settings) {
+  AddPathKey(list, tick, x, y, z, PathKeyTweeningOf(settings));
 }
 
 const IMarloKeyframeParameterRealNumberTweening* NumberSettings(const TweenKey& key) {
@@ -748,9 +757,9 @@ void CMarloCompiledTween::KeyValues::Get(std::size_t i, CQvVukVariant& value) co
 
 CMarloCompiledTween::~CMarloCompiledTween() = default;
 
-std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframes& list,
-                                                                  const GUID& propertyId) {
-  std::unique_ptr<CMarloCompiledTween> tween = Build(list, propertyId);
+std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(
+    CMarloKeyframes& list, const GUID& propertyId, const CMarloCompiledTween* previous) {
+  std::unique_ptr<CMarloCompiledTween> tween = Build(list, propertyId, previous);
   tween->ShareWithCurve();
   return tween;
 }
@@ -795,8 +804,8 @@ int CMarloCompiledTween::KeyAt(double tick) const {
   return key != m_ticks.end() && *key == tick ? static_cast<int>(key - m_ticks.begin()) : -1;
 }
 
-std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Build(CMarloKeyframes& list,
-                                                                const GUID& propertyId) {
+std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Build(
+    CMarloKeyframes& list, const GUID& propertyId, const CMarloCompiledTween* previous) {
   ++g_compilations;
   std::unique_ptr<CMarloCompiledTween> tween(new CMarloCompiledTween);
   std::vector<CMarloKeyframes::KeyToRead> keyframes;
@@ -905,11 +914,35 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Build(CMarloKeyframes&
         tween->m_kind = Kind::Path;
         tween->m_path =
             std::make_unique<ZVKQvKeyFrameList>(kListPlateauThreshold, kListCoincidenceTolerance);
+        // Curves compiled again are mostly a drag's: of a long path, a key
+        // or a few have changed settings since the last compile.
+        const std::vector<KeptPathKey>* before =
+            previous != nullptr ? &previous->m_pathKeys : nullptr;
         for (const TweenKey& key : keys) {
-          if (const auto* settings = PathSettings(key)) {
-            const double* point = key.Value().As3dPoint();
+          const auto* settings = PathSettings(key);
+          if (settings == nullptr) continue;
+          const double* point = key.Value().As3dPoint();
+          const CZVK_XMLNode* element =
+              previous != nullptr ? PathKeySettingsElement(*settings) : nullptr;
+          if (element == nullptr) {
             AddPathKey(*tween->m_path, key.tick, point[0], point[1], point[2], *settings);
+            continue;
           }
+          const std::uint64_t generation = element->Generation();
+          const std::size_t at = tween->m_pathKeys.size();
+          if (at < before->size() && (*before)[at].element == element &&
+              (*before)[at].generation == generation) {
+            tween->m_pathKeys.push_back((*before)[at]);
+          } else {
+            KeptPathKey read{element, generation, {}};
+            if (!ReadPathKeySettings(*settings, read.settings)) {
+              AddPathKey(*tween->m_path, key.tick, point[0], point[1], point[2], *settings);
+              continue;
+            }
+            tween->m_pathKeys.push_back(read);
+          }
+          AddPathKey(*tween->m_path, key.tick, point[0], point[1], point[2],
+                     tween->m_pathKeys.back().settings);
         }
       }
       tween->m_tweened = true;
@@ -1339,13 +1372,16 @@ void CMarloTweenCache::CatchUp(const CZVK_XMLNode& node, std::uint64_t binding) 
                                                           const CZVK_XMLNode* node, double tick,
                                                           const GUID& propertyId,
                                                           CQvVukVariant& value, double& weighting) {
+  // The curves this compile replaces, if any: compiling reads the keys and
+  // nothing of this cache, so the entry stays until the new curves are kept.
+  Entry* replaced = Find(propertyId);
   if (node != nullptr) {
+    Entry* entry = replaced;
     // The element changed since the entry was compiled: its curves may hold
     // all the same. A record of the element is made once that happens, and
     // then followed before each compile, so that the curves compiled now
     // can be kept across the next change.
     const std::uint64_t binding = list.BindingGeneration();
-    Entry* entry = Find(propertyId);
     const bool edited = entry != nullptr && entry->node == node &&
                         entry->bindingGeneration == binding &&
                         entry->nodeGeneration != node->Generation();
@@ -1359,7 +1395,8 @@ void CMarloTweenCache::CatchUp(const CZVK_XMLNode& node, std::uint64_t binding) 
   const std::uint64_t generation = node != nullptr ? node->Generation() : 0;
   const std::uint64_t bindingBefore = list.BindingGeneration();
   const std::uint64_t defaultKindReads = DefaultTangentKindReads();
-  std::unique_ptr<CMarloCompiledTween> tween = CMarloCompiledTween::Compile(list, propertyId);
+  std::unique_ptr<CMarloCompiledTween> tween = CMarloCompiledTween::Compile(
+      list, propertyId, replaced != nullptr ? replaced->tween.get() : nullptr);
   // Kept only when compiling read a node that stayed as it was.
   const CZVK_XMLNode* after = list.ChildNode(0);
   if (node == nullptr || after != node || after->Generation() != generation || !tween->Keepable()) {

@@ -19,6 +19,7 @@
 #include "CZVKQvHermiteCurveSegment.h"
 #include "ZVKQvKeyFrameList.h"
 #include "keyframes/CMarloKeyframeChanges.h"
+#include "keyframes/CMarloKeyframeParameterTweening.h"
 
 class CMarloKeyframes;
 class CZVK_XMLNode;
@@ -230,9 +231,14 @@ struct CMarloQuickTween {
 // them at one moment; answers for any tick what the list answers then.
 class alignas(64) CMarloCompiledTween {
  public:
-  // Reads every key that holds the property and builds its curves.
-  static std::unique_ptr<CMarloCompiledTween> Compile(CMarloKeyframes& list,
-                                                      const GUID& propertyId);
+  // Reads every key that holds the property and builds its curves. Given
+  // the curves they replace, a path keeps what it read of each key's
+  // settings, and takes that again for a key whose settings element is the
+  // one read before and still shows the same generation (elements compared
+  // by address and generation, never read through).
+  static std::unique_ptr<CMarloCompiledTween> Compile(
+      CMarloKeyframes& list, const GUID& propertyId,
+      const CMarloCompiledTween* previous = nullptr);
   ~CMarloCompiledTween();
   CMarloCompiledTween(const CMarloCompiledTween&) = delete;
   CMarloCompiledTween& operator=(const CMarloCompiledTween&) = delete;
@@ -275,7 +281,8 @@ class alignas(64) CMarloCompiledTween {
 
   CMarloCompiledTween() = default;
   // Compile's curves, before ShareWithCurve.
-  static std::unique_ptr<CMarloCompiledTween> Build(CMarloKeyframes& list, const GUID& propertyId);
+  static std::unique_ptr<CMarloCompiledTween> Build(CMarloKeyframes& list, const GUID& propertyId,
+                                                    const CMarloCompiledTween* previous);
   bool AnswerBetweenKeys(double tick, CQvVukVariant& value);
   void AllAheadSpans(CMarloAheadSpans& spans) const;
   // Drops what the value curve or one weighting already hold: the ticks
@@ -358,6 +365,14 @@ class alignas(64) CMarloCompiledTween {
   // The weighting, flat (or whole, above, where it could not be flattened);
   // neither where it is level.
   CMarloFlatCurve m_weighting;
+  // Paths compiled again: each key's settings as read, with the element
+  // they were read from and its generation then, in the order of the keys.
+  struct KeptPathKey {
+    const CZVK_XMLNode* element;  // compared, never read through
+    std::uint64_t generation;
+    PathKeySettings settings;
+  };
+  std::vector<KeptPathKey> m_pathKeys;
 };
 
 // The compiled curves of a list, one per property asked for, each kept with

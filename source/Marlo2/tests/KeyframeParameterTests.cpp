@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimatableProperty.h"
@@ -221,6 +223,43 @@ TEST_F(KeyframeParameterTest, VectorAndComponentsStayInStepBothWays) {
   const CZVKString text = top.Text();
   EXPECT_TRUE(TextHolds(text, L"value=\"double:-1\""));
   EXPECT_TRUE(TextHolds(text, L"value=\"double:-3\""));
+}
+
+// A vector write moves the components whose values change; a component (or
+// a vector) that holds its value already stays as it was, element and all.
+TEST_F(KeyframeParameterTest, VectorWriteLeavesTheComponentsThatHoldTheirValues) {
+  IMarloKeyframe* keyframe = Keyframe(10);
+  ASSERT_NE(nullptr, keyframe);
+  IMarloKeyframeParameter* vector = keyframe->AddParameter(Ids::Translation);
+  ASSERT_NE(nullptr, vector);
+  vector->SetValue(CQvVukVariant(XG_3dVector(1, 2, 3)));
+  const GUID ids[] = {Ids::Translation, Ids::TranslationX, Ids::TranslationY, Ids::TranslationZ};
+  const auto generations = [&] {
+    std::vector<std::uint64_t> seen;
+    for (const GUID& id : ids) {
+      auto* parameter = dynamic_cast<CMarloKeyframeParameter*>(keyframe->Parameter(id));
+      EXPECT_NE(nullptr, parameter);
+      seen.push_back(parameter != nullptr ? parameter->ChildNode(0)->Generation() : 0);
+    }
+    return seen;
+  };
+  const std::vector<std::uint64_t> before = generations();
+  const int notices = top.Notices();
+  vector->SetValue(CQvVukVariant(XG_3dVector(1, 7, 3)));
+  const std::vector<std::uint64_t> moved = generations();
+  EXPECT_NE(before[0], moved[0]);
+  EXPECT_EQ(before[1], moved[1]);
+  EXPECT_NE(before[2], moved[2]);
+  EXPECT_EQ(before[3], moved[3]);
+  EXPECT_EQ(CQvVukVariant(7.0), keyframe->Parameter(Ids::TranslationY)->Value());
+  // The write was noticed as before.
+  EXPECT_LT(notices, top.Notices());
+
+  const CZVKString text = top.Text();
+  vector->SetValue(CQvVukVariant(XG_3dVector(1, 7, 3)));
+  EXPECT_EQ(moved, generations());
+  EXPECT_STREQ(text.AsWide(), top.Text().AsWide());
+  ExpectVector(XG_3dVector(1, 7, 3), *vector);
 }
 
 TEST_F(KeyframeParameterTest, VectorWritesOnlyTheComponentsPresent) {

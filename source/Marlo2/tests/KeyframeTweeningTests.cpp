@@ -303,6 +303,34 @@ TYPED_TEST(TweeningSettingsTest, GettersBetweenSettersSeeEveryWrite) {
   }
 }
 
+// A setter that finds its setting holding the value already changes nothing,
+// element and text alike, and the getters still read it; a setting changed
+// past the handles in the meantime is written again.
+TYPED_TEST(TweeningSettingsTest, ASettingSetAgainAsItIsHeldChangesNothing) {
+  BoundTweening<TypeParam> bound;
+  const auto all = Settings<TypeParam>::All();
+  for (const auto& setting : all) {
+    SCOPED_TRACE(Narrow(setting.key));
+    setting.setOther(bound.tweening);
+    const CZVK_XMLNode* element = bound.tweening.ChildNode(0);
+    ASSERT_NE(nullptr, element);
+    const std::uint64_t generation = element->Generation();
+    const CZVKString text = bound.parameter.Text();
+    setting.setOther(bound.tweening);
+    EXPECT_EQ(generation, element->Generation());
+    EXPECT_STREQ(text.AsWide(), bound.parameter.Text().AsWide());
+    EXPECT_TRUE(setting.isOther(bound.tweening));
+    // The stored text replaced in the XML: the setter writes its value again.
+    element->GetNamedChild(setting.key)->GetDefaultProperty()->SetValue(CZVKVariant(L"x7"));
+    const std::uint64_t replaced = element->Generation();
+    setting.setOther(bound.tweening);
+    EXPECT_NE(replaced, element->Generation());
+    EXPECT_TRUE(setting.isOther(bound.tweening));
+    EXPECT_STREQ(text.AsWide(), bound.parameter.Text().AsWide());
+  }
+  for (const auto& setting : all) EXPECT_TRUE(setting.isOther(bound.tweening));
+}
+
 TYPED_TEST(TweeningSettingsTest, OneDifferingSettingMakesThemUnequalUntilCopied) {
   for (const auto& setting : Settings<TypeParam>::All()) {
     SCOPED_TRACE(Narrow(setting.key));

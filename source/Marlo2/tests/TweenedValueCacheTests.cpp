@@ -836,8 +836,9 @@ TEST_F(TweenedValueCacheTest, CompilesAgainOnlyTheCurvesOfTheIdsAChangeTouched) 
        [&] { parameter(20, kInt)->SetValue(CQvVukVariant(42)); }, {kInt}},
       {"a setting through its handle", [&] { number(30, Ids::LensLength)->SetEaseIn(0.25); },
        {Ids::LensLength}},
+      // A point no key holds yet (the keys hold (1, 2, 3) now and then).
       {"a point through its handle",
-       [&] { parameter(10, Ids::Translation)->SetValue(CQvVukVariant(XG_3dVector(1, 2, 3))); },
+       [&] { parameter(10, Ids::Translation)->SetValue(CQvVukVariant(XG_3dVector(1, 2, 4))); },
        {Ids::Translation}},
       {"a value in the XML",
        [&] {
@@ -878,6 +879,27 @@ TEST_F(TweenedValueCacheTest, CompilesAgainOnlyTheCurvesOfTheIdsAChangeTouched) 
        {Ids::LensLength, kInt, kFloat, Ids::Translation}},
       {"a value once the changes are followed again",
        [&] { parameter(20, kFloat)->SetValue(CQvVukVariant(2.5f)); }, {kInt, kFloat}},
+      {"every value and a setting written again as they are held",
+       [&] {
+         list->ResetKeyframeEnumerator();
+         while (IMarloKeyframe* keyframe = list->NextKeyframe()) {
+           for (const GUID& id : ids) {
+             if (IMarloKeyframeParameter* held = keyframe->Parameter(id))
+               held->SetValue(held->Value());
+           }
+         }
+         number(30, Ids::LensLength)->SetEaseIn(0.25);
+       },
+       none},
+      {"a key's id written again as it is",
+       [&] { ParameterElement(top, 20, kInt)->GetNamedProperty(L"type")->SetValue(CZVKVariant(kInt)); },
+       none},
+      {"a value written again after a change, the change seen",
+       [&] {
+         parameter(20, kFloat)->SetValue(CQvVukVariant(3.5f));
+         parameter(20, kFloat)->SetValue(CQvVukVariant(3.5f));
+       },
+       {kInt, kFloat}},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.name);
@@ -886,6 +908,44 @@ TEST_F(TweenedValueCacheTest, CompilesAgainOnlyTheCurvesOfTheIdsAChangeTouched) 
     for (const GUID& id : ids) {
       for (double tick : {-5.0, 0.0, 7.5, 10.0, 20.0, 33.3, 40.0, 55.0, 70.0}) {
         EXPECT_TRUE(KeptAnswersAsFresh(*list, id, tick)) << "property " << (&id - ids);
+      }
+    }
+  }
+}
+
+// A path compiled again takes each key's settings as read the time before
+// where the key's settings element is unchanged, and reads the others: after
+// every edit (one key's value, one key's settings through the handle or in
+// the XML, a key added or taken out, the default tangent kind that keys
+// without a kind follow) its curves answer as fresh ones.
+TEST_F(TweenedValueCacheTest, PathsCompiledAgainAnswerAsFreshOnesAfterEachEdit) {
+  RandomKeys keys(77);
+  for (int tick = 0; tick < 40; tick += 2) keys.Key(*list, Ids::Translation, tick);
+  const auto point = [&](int tick) {
+    return dynamic_cast<IMarloKeyframeParameter3DPointTweening*>(
+        list->Keyframe(tick)->Parameter(Ids::Translation)->Tweening());
+  };
+  const std::function<void()> edits[] = {
+      [&] { list->Keyframe(10)->Parameter(Ids::Translation)->SetValue(CQvVukVariant(XG_3dVector(5, 5, 5))); },
+      [&] { list->Keyframe(10)->Parameter(Ids::Translation)->SetValue(CQvVukVariant(XG_3dVector(6, 5, 5))); },
+      [&] { point(12)->SetCurvePathInputTension(0.5); },
+      [&] { point(14)->SetIncomingTravelTangentType(1); },
+      [&] {
+        CZVK_XMLNode* tweening =
+            ParameterElement(top, 16, Ids::Translation)->GetNamedChild(L"tweening");
+        tweening->DeleteChild(tweening->GetFirstChild());
+      },
+      [&] { Settings().SetTweenTangentType(Settings().TweenTangentType() == 1 ? 3 : 1); },
+      [&] { keys.Key(*list, Ids::Translation, 21); },
+      [&] { list->DeleteKeyframe(4); },
+      [&] { point(30)->SetMatchTravelInputOutput(false); },
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t e = 0; e < std::size(edits); ++e) {
+      SCOPED_TRACE(testing::Message() << "round " << round << ", edit " << e);
+      edits[e]();
+      for (double tick = -3.0; tick < 44.0; tick += 0.75) {
+        ASSERT_TRUE(KeptAnswersAsFresh(*list, Ids::Translation, tick));
       }
     }
   }

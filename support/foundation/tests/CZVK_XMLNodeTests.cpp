@@ -685,6 +685,89 @@ TEST(CZVK_XMLNodeTest, EveryChangeRaisesTheGenerationOfTheNodeAndItsAncestors) {
   }
 }
 
+// Setting a value the property holds already, in the form setting it gives,
+// changes nothing: no generation moves and the text written stays. Any other
+// value, or the same number held in another form (its text as read), is set
+// as before.
+TEST(CZVK_XMLNodeTest, AValueSetAgainAsItIsHeldChangesNothing) {
+  const UUID id = {0x12345678, 0x9abc, 0xdef0, {1, 2, 3, 4, 5, 6, 7, 8}};
+  const UUID other = {0x12345678, 0x9abc, 0xdef0, {1, 2, 3, 4, 5, 6, 7, 9}};
+  const double xyz[3] = {1.5, -2.25, 1e-300};
+  const double xyzMoved[3] = {1.5, -2.25, 2e-300};
+  const auto set = [](const CZVKVariant& value) {
+    return [value](CZVK_XMLProperty& p) { p.SetValue(value); };
+  };
+  // A value asked for as a variant, then set: the property's own variant.
+  const auto setAndAsk = [](const CZVKVariant& value) {
+    return [value](CZVK_XMLProperty& p) {
+      p.SetValue(value);
+      (void)p.GetValue();
+      p.SetValue(value);
+    };
+  };
+  struct Case {
+    const char* name;
+    // Brings the property "v" (read as v="1.50") to the state set again.
+    std::function<void(CZVK_XMLProperty&)> before;
+    CZVKVariant value;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"number", set(CZVKVariant(0.1)), CZVKVariant(0.1), true},
+      {"number in a variant", setAndAsk(CZVKVariant(0.1)), CZVKVariant(0.1), true},
+      {"point", set(CZVKVariant(xyz, 3)), CZVKVariant(xyz, 3), true},
+      {"point in a variant", setAndAsk(CZVKVariant(xyz, 3)), CZVKVariant(xyz, 3), true},
+      {"uuid", set(CZVKVariant(id)), CZVKVariant(id), true},
+      {"integer", set(CZVKVariant(7)), CZVKVariant(7), true},
+      {"integer in a variant", setAndAsk(CZVKVariant(7)), CZVKVariant(7), true},
+      {"flag", set(CZVKVariant(true)), CZVKVariant(true), true},
+      {"float in a variant", setAndAsk(CZVKVariant(0.1f)), CZVKVariant(0.1f), true},
+      {"string", set(CZVKVariant(L"Cardinal")), CZVKVariant(L"Cardinal"), true},
+      {"string in a variant", setAndAsk(CZVKVariant(L"Cardinal \u00e9")),
+       CZVKVariant(L"Cardinal \u00e9"), true},
+      {"the text read, set as its number", [](CZVK_XMLProperty&) {}, CZVKVariant(1.5), false},
+      {"the text read, set as that string", [](CZVK_XMLProperty&) {}, CZVKVariant(L"1.50"), true},
+      {"the text read, set as another string", [](CZVK_XMLProperty&) {}, CZVKVariant(L"1.5"),
+       false},
+      {"another number", set(CZVKVariant(0.1)), CZVKVariant(0.2), false},
+      {"zero's other sign", set(CZVKVariant(0.0)), CZVKVariant(-0.0), false},
+      {"another point", set(CZVKVariant(xyz, 3)), CZVKVariant(xyzMoved, 3), false},
+      {"another uuid", set(CZVKVariant(id)), CZVKVariant(other), false},
+      {"an integer as a number", set(CZVKVariant(1)), CZVKVariant(1.0), false},
+      {"a number as an integer", set(CZVKVariant(1.0)), CZVKVariant(1), false},
+      {"another flag", set(CZVKVariant(true)), CZVKVariant(false), false},
+      {"a float set the first time", set(CZVKVariant(0.5)), CZVKVariant(0.5f), false},
+      {"another float", setAndAsk(CZVKVariant(0.1f)), CZVKVariant(0.2f), false},
+      {"a string in other case", set(CZVKVariant(L"Cardinal")), CZVKVariant(L"cardinal"), false},
+      {"a string in a variant, another",
+       setAndAsk(CZVKVariant(L"Cardinal")), CZVKVariant(L"Linear"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CZVK_XMLRootNode root;
+    root.ReadFromStream(L"<xml><a><b v=\"1.50\"/></a></xml>");
+    CZVK_XMLNode* a = root.GetNamedChild(L"a");
+    CZVK_XMLNode* b = a->GetNamedChild(L"b");
+    CZVK_XMLProperty& v = *b->GetNamedProperty(L"v");
+    c.before(v);
+    const CZVKString text = root.WriteToString(false);
+    const std::uint64_t before[] = {root.Generation(), a->Generation(), a->ChildGeneration(),
+                                    b->Generation()};
+    EXPECT_EQ(c.kept, v.Holds(c.value));
+    v.SetValue(c.value);
+    const std::uint64_t after[] = {root.Generation(), a->Generation(), a->ChildGeneration(),
+                                   b->Generation()};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(c.kept, before[i] == after[i]) << i;
+    if (c.kept) {
+      EXPECT_EQ(W(text), W(root.WriteToString(false)));
+    }
+    // Either way the property holds the value now, and says so.
+    EXPECT_TRUE(v.Holds(c.value));
+    EXPECT_EQ(W(c.value.AsString()), W(v.GetValue().AsString()));
+    EXPECT_EQ(c.value.Type(), v.GetValue().Type());
+  }
+}
+
 TEST(CZVK_XMLNodeTest, ANewNodeNeverShowsAnEarlierGeneration) {
   std::uint64_t seen = 0;
   for (int i = 0; i < 100; ++i) {
