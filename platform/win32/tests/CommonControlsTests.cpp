@@ -321,6 +321,24 @@ TEST_F(ListViewTest, ARightClickAsksForTheContextMenuUnlessTheParentTookIt) {
   EXPECT_EQ(host_.Count(WM_CONTEXTMENU, 0), 0);
 }
 
+TEST_F(ListViewTest, TheReleaseOfARightDoubleClickAsksForTheContextMenu) {
+  // Two right clicks at one place in quick succession: the second press is
+  // a double click, and its release still asks for the menu.
+  input::DoubleClick(CellPoint(3, 0), input::MouseButton::Right);
+  Pump();
+  EXPECT_EQ(host_.Count(WM_NOTIFY, NM_RCLICK), 1);
+  EXPECT_EQ(host_.Count(WM_NOTIFY, NM_RDBLCLK), 1);
+  EXPECT_EQ(host_.Count(WM_CONTEXTMENU, 0), 2);
+  EXPECT_EQ(State(3), LVIS_SELECTED | LVIS_FOCUSED);
+
+  // A left double click asks for none.
+  host_.Clear();
+  input::DoubleClick(CellPoint(1, 0));
+  Pump();
+  EXPECT_EQ(host_.Count(WM_NOTIFY, NM_DBLCLK), 1);
+  EXPECT_EQ(host_.Count(WM_CONTEXTMENU, 0), 0);
+}
+
 TEST_F(ListViewTest, ADragFromARowBeginsADrag) {
   POINT from = CellPoint(0, 0);
   input::Drag(from, POINT{from.x, from.y + 60});

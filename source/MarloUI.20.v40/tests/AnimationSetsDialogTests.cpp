@@ -113,12 +113,12 @@ POINT OnStateIcon(HWND list, int item) {
   return input::OnWindow(list, bounds.left + 8, (bounds.top + bounds.bottom) / 2);
 }
 
-// The context menu at a point, as the dialog hears a right click; the menu
-// gets the answer queued (an item id, or 0 to dismiss it).
-void ContextMenu(HWND dialog, POINT screen, int answer) {
+// A right click at a point, which asks for the context menu; the menu gets
+// the answer queued (an item id, or 0 to dismiss it).
+void ContextMenu(HWND /*dialog*/, POINT screen, int answer) {
   orvex::QueueUserAnswer(answer);
-  SendMessageW(dialog, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List(dialog)),
-               MAKELPARAM(screen.x, screen.y));
+  input::Click(screen, input::MouseButton::Right);
+  marloui_testing::Pump();
 }
 
 // The ids the last pop-up menu offered.
@@ -146,6 +146,9 @@ void Pump() { marloui_testing::Pump(); }
 
 class AnimationSetsDialog : public marloui_testing::AnimationSetsTest {
  protected:
+  // The clicks leave no cursor, button or double-click memory to the next case.
+  ~AnimationSetsDialog() override { input::ResetInput(); }
+
   // Runs the dialog through the command with the actions; the command ends
   // with 0 whatever the dialog's end.
   void RunDialog(const std::function<std::wstring(HWND)>& actions) {
@@ -396,9 +399,11 @@ TEST_F(AnimationSetsDialog, TheContextMenuOffersByRowAndActsOnTheRowHit) {
     ContextMenu(dialog, OnLabel(List(dialog), 0), 0);
     offeredAlone = LastMenuChoices();
     Click(dialog, Dlg::kNewButton);
+    // At once on the same row: a double click, which opens the menu too.
     ContextMenu(dialog, OnLabel(List(dialog), 0), 0);
     offeredOnActive = LastMenuChoices();
-    // Duplicate the row hit, not the selected one.
+    // Duplicate the row hit, not the one selected before: the right press
+    // selects the row it hits.
     Select(dialog, 0);
     ContextMenu(dialog, OnLabel(List(dialog), 1), M::kMenuDuplicate);
     offeredOnOther = LastMenuChoices();

@@ -97,6 +97,9 @@ struct ListView {
   POINT pressPoint{};
   int pressItem = -1;
   int pressSubItem = 0;
+  // The last press was the second of a right double click: its release
+  // is left to the default handling, which asks for the context menu.
+  bool rightDoublePress = false;
   // Label editing.
   HWND edit = nullptr;
   WNDPROC editProc = nullptr;
@@ -465,6 +468,7 @@ struct ListView {
   }
 
   void Press(POINT p, bool right, bool doubleClick) {
+    rightDoublePress = right && doubleClick;
     if (edit != nullptr) EndEdit(false);
     KillTimer(hwnd, kEditTimer);
     if (GetFocus() != hwnd) SetFocus(hwnd);
@@ -1469,6 +1473,10 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       }
       if (wasPending && lv->editCandidate >= 0 && message == WM_LBUTTONUP) {
         SetTimer(hwnd, kEditTimer, kEditDelay, nullptr);
+      }
+      if (!wasPending && lv->rightDoublePress && message == WM_RBUTTONUP) {
+        lv->rightDoublePress = false;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
       }
       return 0;
     }
