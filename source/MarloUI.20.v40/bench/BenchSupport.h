@@ -4,8 +4,10 @@
 // the registry in a folder of the run's own.
 
 #include <COrvexApp.h>
+#include <COrvexObject.h>
 #include <OrvexHostFixture.h>
 #include <ScopedTempFolder.h>
+#include <XG_3dPoint.h>
 #include <benchmark/benchmark.h>
 #include <gdiplus.h>
 #include <win32/Registry.h>
@@ -13,9 +15,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 
+#include "CMarloObject.h"
 #include "CZVKString.h"
+#include "IMarloKeyframes.h"
 #include "ZVKRegistryKey.h"
 #include "shell/CMarloUI.h"
 #include "shell/CMarloUI20v40PlugIn.h"
@@ -77,6 +82,26 @@ class UiBenchHost {
     if (m_failure == nullptr && !MarloUI().Initialize())
       m_failure = "the UI plug-in's manager did not start";
     return m_failure == nullptr;
+  }
+
+  // A unit box at x = position in the document, animated and keyed at the
+  // ticks; its id, nil when the box could not be added. m_failure names a
+  // step that was refused.
+  GUID AddKeyedBox(int position, std::span<const int> ticks) {
+    const COrvexObject* box =
+        m_host.AddBox(XG_3dPoint(position, 0, 0), XG_3dPoint(position + 1, 1, 1));
+    if (box == nullptr) {
+      m_failure = "a box could not be added";
+      return GUID();
+    }
+    const GUID id = box->ModelObjectId();
+    Marlo2SDK::CMarloObject handle(id);
+    if (!handle.Animate()) m_failure = "a box could not be animated";
+    for (const int tick : ticks) {
+      if (m_failure == nullptr && handle.Keyframes()->AddKeyframe(tick) == nullptr)
+        m_failure = "a key was refused";
+    }
+    return id;
   }
 
   BenchRegistry m_registry;

@@ -44,19 +44,13 @@ class EntityTreeBenchHost : public UiBenchHost {
  public:
   EntityTreeBenchHost(int objects, bool hierarchy) {
     GUID parent = GUID();
+    constexpr int kKeyTicks[] = {0};
     for (int i = 0; i < objects && m_failure == nullptr; ++i) {
-      const COrvexObject* box = m_host.AddBox(XG_3dPoint(i, 0, 0), XG_3dPoint(i + 1, 1, 1));
-      if (box == nullptr) {
-        m_failure = "a box could not be added";
-        break;
-      }
-      const GUID id = box->ModelObjectId();
-      Marlo2SDK::CMarloObject handle(id);
-      if (!handle.Animate() || handle.Keyframes()->AddKeyframe(0) == nullptr)
-        m_failure = "a box could not be animated";
+      const GUID id = AddKeyedBox(i, kKeyTicks);
+      if (IsEqualGUID(id, GUID())) break;
       if (hierarchy && i % 10 == 0)
         parent = id;
-      else if (hierarchy && !handle.ObjectProperties()->SetParentUuid(parent))
+      else if (hierarchy && !Marlo2SDK::CMarloObject(id).ObjectProperties()->SetParentUuid(parent))
         m_failure = "a parent was refused";
     }
     if (m_failure != nullptr) return;

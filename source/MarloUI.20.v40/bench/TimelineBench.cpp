@@ -56,6 +56,7 @@
 #include <win32/InputEvents.h>
 #include <win32/Messages.h>
 
+#include <array>
 #include <chrono>
 
 #include "BenchSupport.h"
@@ -87,20 +88,11 @@ class TimelineBenchHost : public UiBenchHost {
   explicit TimelineBenchHost(bool withWindow = false) {
     if (withWindow) StartUi();
     for (int i = 0; i < kObjects && m_failure == nullptr; ++i) {
-      const COrvexObject* box = m_host.AddBox(XG_3dPoint(i, 0, 0), XG_3dPoint(i + 1, 1, 1));
-      if (box == nullptr) {
-        m_failure = "a box could not be added";
-        break;
-      }
-      const GUID id = box->ModelObjectId();
-      {
-        Marlo2SDK::CMarloObject handle(id);
-        if (!handle.Animate()) m_failure = "a box could not be animated";
-        for (int k = 0; k < kKeysPerObject && m_failure == nullptr; ++k) {
-          const int tick = (i + k * (kTicks / kKeysPerObject)) % kTicks;
-          if (handle.Keyframes()->AddKeyframe(tick) == nullptr) m_failure = "a key was refused";
-        }
-      }
+      std::array<int, kKeysPerObject> ticks;
+      for (int k = 0; k < kKeysPerObject; ++k)
+        ticks[k] = (i + k * (kTicks / kKeysPerObject)) % kTicks;
+      const GUID id = AddKeyedBox(i, ticks);
+      if (IsEqualGUID(id, GUID())) break;
       if (i % 10 == 0) m_host.Doc().LookupObject(id)->Select(true);
     }
   }

@@ -50,20 +50,8 @@ class MarkerDragBenchHost : public UiBenchHost {
   MarkerDragBenchHost() {
     if (!StartUi()) return;
     for (int i = 0; i < kObjects && m_failure == nullptr; ++i) {
-      const COrvexObject* box = m_host.AddBox(XG_3dPoint(i, 0, 0), XG_3dPoint(i + 1, 1, 1));
-      if (box == nullptr) {
-        m_failure = "a box could not be added";
-        break;
-      }
-      const GUID id = box->ModelObjectId();
-      {
-        Marlo2SDK::CMarloObject handle(id);
-        if (!handle.Animate()) m_failure = "a box could not be animated";
-        for (int tick : kKeyTicks) {
-          if (m_failure == nullptr && handle.Keyframes()->AddKeyframe(tick) == nullptr)
-            m_failure = "a key was refused";
-        }
-      }
+      const GUID id = AddKeyedBox(i, kKeyTicks);
+      if (IsEqualGUID(id, GUID())) break;
       m_host.Doc().LookupObject(id)->Select(true);
     }
     m_window = MarloUI().TimelineDlg();

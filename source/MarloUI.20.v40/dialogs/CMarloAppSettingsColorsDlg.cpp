@@ -135,14 +135,11 @@ COrvexUiOptionsListCtrlColorButton CMarloAppSettingsColorsDlg::* const
         &Page::m_view,                 &Page::m_light,             &Page::m_layer,
         &Page::m_document,             &Page::m_content};
 
-IMPLEMENT_DYNAMIC(CMarloAppSettingsColorsDlg, COrvexOptionsDialogPage)
-
-BEGIN_MESSAGE_MAP(CMarloAppSettingsColorsDlg, COrvexOptionsDialogPage)
-  ON_WM_HELPINFO()
-END_MESSAGE_MAP()
+IMPLEMENT_DYNAMIC(CMarloAppSettingsColorsDlg, CMarloOptionsListPage)
 
 CMarloAppSettingsColorsDlg::CMarloAppSettingsColorsDlg(CWnd* pParent)
-    : COrvexOptionsDialogPage(kTemplateId, pParent),
+    : CMarloOptionsListPage(kTemplateId, kPlaceholderId, kTitleText,
+                            CMarloAppSettingsDlg::kHelpTopic, pParent),
       m_reticleDecoration(Text(kLabels[kReticleDecoration]).AsWide(), L"", kRowIndent),
       m_targetPath(Text(kLabels[kTargetPath]).AsWide(), L"", kRowIndent),
       m_treeSelection(Text(kLabels[kTreeSelection]).AsWide(), L"", kRowIndent),
@@ -174,33 +171,19 @@ COrvexUiOptionsListCtrlColorButton* CMarloAppSettingsColorsDlg::Row(int row) {
   return row >= 0 && row < kColorRowCount ? &(this->*kRowMembers[row]) : nullptr;
 }
 
-const wchar_t* CMarloAppSettingsColorsDlg::EnglishPageTitle() {
-  return KeepPageTitle(m_englishTitle, kTitleText, true);
-}
-
-const wchar_t* CMarloAppSettingsColorsDlg::LocalPageTitle() { return KeepPageTitle(m_localTitle, kTitleText, false); }
-
-BOOL CMarloAppSettingsColorsDlg::OnInitDialog() {
-  // No remembered placement: the host's dialog places the page.
-  const UUID dialogId = m_dialogId;
-  m_dialogId = UUID{};
-  COrvexOptionsDialogPage::OnInitDialog();
-  m_dialogId = dialogId;
-
+void CMarloAppSettingsColorsDlg::SetUpList() {
   m_list.SetBorders(0, 0, 0, 0);
   m_list.SetFixedColumnWidth(kColumnWidth);
   m_list.SetListStyle(kListStyle);
   m_list.SetIndentItems(true);
-  if (!CreateOptionsListInPlaceOf(*this, kPlaceholderId, m_list)) return TRUE;
+}
 
+void CMarloAppSettingsColorsDlg::FillList() {
   for (const ColorGroup& group : kGroups) {
     const int groupId = m_list.AddItem(new COrvexUiOptionsListCtrlSeparator(Text(group.label).AsWide()));
     for (int i = 0; i < group.rowCount; ++i) m_list.AddItem(Row(group.rows[i]), groupId - 1);
     m_list.ExpandItem(groupId - 1);
   }
-  m_list.Invalidate();
-  m_list.ShowScrollBar(SB_VERT);
-  return TRUE;
 }
 
 BOOL CMarloAppSettingsColorsDlg::OnApply() {
@@ -215,53 +198,5 @@ BOOL CMarloAppSettingsColorsDlg::OnApply() {
 
 void CMarloAppSettingsColorsDlg::OnDefaults() {
   for (int row = 0; row < kColorRowCount; ++row) (this->*kRowMembers[row]).SetColor(BuiltInColor(row));
-  RedrawOptionsPage(*this, m_list);
-}
-
-BOOL CMarloAppSettingsColorsDlg::OnHelpInfo(HELPINFO*) {
-  Marlo2SDK::MarloApp().DoHelp(CMarloAppSettingsDlg::kHelpTopic);
-  return TRUE;
-}
-
-// ---- Shared by the product's option pages
-
-bool CreateOptionsListInPlaceOf(CWnd& page, UINT placeholderId, COrvexUiOptionsListCtrl& list) {
-  CWnd* placeholder = page.GetDlgItem(placeholderId);
-  if (placeholder == nullptr) return false;
-  const DWORD style = placeholder->GetStyle();
-  CRect rect;
-  placeholder->GetWindowRect(&rect);
-  page.ScreenToClient(&rect);
-  placeholder->DestroyWindow();
-  return list.Create(style, rect, &page, placeholderId) != FALSE;
-}
-
-void SetUpOptionsList(COrvexUiOptionsListCtrl& list, int columnWidth) {
-  list.SetBorders(0, 0, 0, 0);
-  list.ModifyListStyle(CMarloAppSettingsDlg::kListStyleRemoved,
-                       CMarloAppSettingsDlg::kListStyleAdded);
-  list.SetIndentSpacing(CMarloAppSettingsDlg::kIndentSpacing);
-  list.SetFixedColumnWidth(columnWidth);
-  list.SetIndentItems(true);
-  list.SetLabelBackgroundColor(::GetSysColor(COLOR_BTNFACE));
-}
-
-void SetUpCheckRow(COrvexUiOptionsListCtrlCheckBox& row, bool checked) {
-  row.SetFullRowItem(true);
-  row.SetCheckText(row.Label());
-  row.SetDrawInLabelColors(true);
-  row.SetCheck(checked ? 1 : 0);
-}
-
-const wchar_t* KeepPageTitle(CString& title, UINT textId, bool english) {
-  title = MarloUI().LocalizedString(textId, english).AsWide();
-  return title.GetString();
-}
-
-void RedrawOptionsPage(CWnd& page, COrvexUiOptionsListCtrl& list) {
-  if (list.GetSafeHwnd() != nullptr) {
-    list.Invalidate();
-    list.UpdateWindow();
-  }
-  if (page.GetSafeHwnd() != nullptr) page.UpdateWindow();
+  RedrawPage();
 }

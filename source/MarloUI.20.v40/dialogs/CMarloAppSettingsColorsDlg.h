@@ -11,12 +11,13 @@
 //
 // The options page makes this page as its member and lists it as its child.
 
-#include <COrvexOptionsDialogPage.h>
 #include <COrvexUiOptionsListCtrl.h>
 #include <afx.h>
 #include <windows.h>
 
-class CMarloAppSettingsColorsDlg : public COrvexOptionsDialogPage {
+#include "dialogs/CMarloOptionsListPage.h"
+
+class CMarloAppSettingsColorsDlg : public CMarloOptionsListPage {
   DECLARE_DYNAMIC(CMarloAppSettingsColorsDlg)
 
  public:
@@ -54,27 +55,23 @@ class CMarloAppSettingsColorsDlg : public COrvexOptionsDialogPage {
   ~CMarloAppSettingsColorsDlg() override;
 
   // ---- Host page
-  const wchar_t* EnglishPageTitle() override;
-  const wchar_t* LocalPageTitle() override;
   BOOL OnApply() override;
   bool ShowDefaultsButton() override { return true; }
   void OnDefaults() override;
 
-  COrvexUiOptionsListCtrl& List() { return m_list; }
   // The row of a colour; null for a position out of the rows.
   COrvexUiOptionsListCtrlColorButton* Row(int row);
 
  protected:
-  BOOL OnInitDialog() override;
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
-  DECLARE_MESSAGE_MAP()
+  void SetUpList() override;
+  // The three groups and their rows, groups expanded.
+  void FillList() override;
 
  private:
   // The row members by position (the order of eColorRow).
   static COrvexUiOptionsListCtrlColorButton CMarloAppSettingsColorsDlg::* const
       kRowMembers[kColorRowCount];
 
-  COrvexUiOptionsListCtrl m_list;
   COrvexUiOptionsListCtrlColorButton m_reticleDecoration;
   COrvexUiOptionsListCtrlColorButton m_targetPath;
   COrvexUiOptionsListCtrlColorButton m_treeSelection;
@@ -92,25 +89,4 @@ class CMarloAppSettingsColorsDlg : public COrvexOptionsDialogPage {
   COrvexUiOptionsListCtrlColorButton m_layer;
   COrvexUiOptionsListCtrlColorButton m_document;
   COrvexUiOptionsListCtrlColorButton m_content;
-  CString m_englishTitle;
-  CString m_localTitle;
 };
-
-// ---- Shared by the product's option pages and the document properties page
-
-// Makes the list in the place of the page's placeholder control, with its
-// style and id (the placeholder goes); false when the placeholder is missing
-// or the list window cannot be made: the page then stays empty.
-bool CreateOptionsListInPlaceOf(CWnd& page, UINT placeholderId, COrvexUiOptionsListCtrl& list);
-// The list set up as the options page's: no borders, the style bits, indent
-// spacing, indented items, label background in the button-face colour, and
-// the label column's width.
-void SetUpOptionsList(COrvexUiOptionsListCtrl& list, int columnWidth);
-// A check row drawn over the whole row with its label as check text, in
-// label colours.
-void SetUpCheckRow(COrvexUiOptionsListCtrlCheckBox& row, bool checked);
-// The page title of the text id (English or the UI language's), kept in the
-// page's string so that the pointer stays valid.
-const wchar_t* KeepPageTitle(CString& title, UINT textId, bool english);
-// Redraws the page's list at once.
-void RedrawOptionsPage(CWnd& page, COrvexUiOptionsListCtrl& list);

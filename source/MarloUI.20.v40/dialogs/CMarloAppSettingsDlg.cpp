@@ -67,37 +67,19 @@ constexpr int kMaxDigits = 7;
 // The UI's built-in digits.
 constexpr int kDefaultDigits = 3;
 
-void SetUpIntegerEdit(COrvexUiOptionsListCtrlEditBox& row, int minimum, int maximum, int value) {
-  row.SetSpinner(true);
-  row.SetEditType(COrvexUiOptionsListCtrlEditBox::integer_edit);
-  if (maximum > minimum) {
-    row.SetRange(minimum, maximum);
-  } else {
-    row.SetMinimum(minimum);
-  }
-  row.SetIntValue(value);
-}
-
-// The edit's number, or what it held when its text is no number.
-int ReadInteger(const COrvexUiOptionsListCtrlEditBox& row, int fallback) {
-  int value = fallback;
-  return row.GetIntValue(value) ? value : fallback;
-}
-
 }  // namespace
 
 const wchar_t CMarloAppSettingsDlg::kHelpTopic[] = L"options.htm#Marlo_Options";
 
-IMPLEMENT_DYNAMIC(CMarloAppSettingsDlg, COrvexOptionsDialogPage)
+IMPLEMENT_DYNAMIC(CMarloAppSettingsDlg, CMarloOptionsListPage)
 
-BEGIN_MESSAGE_MAP(CMarloAppSettingsDlg, COrvexOptionsDialogPage)
+BEGIN_MESSAGE_MAP(CMarloAppSettingsDlg, CMarloOptionsListPage)
   ON_REGISTERED_MESSAGE(COrvexUiOptionsListCtrl::m_custom_win_msg_id,
                         &CMarloAppSettingsDlg::OnListNotification)
-  ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CMarloAppSettingsDlg::CMarloAppSettingsDlg(CWnd* pParent)
-    : COrvexOptionsDialogPage(kTemplateId, pParent),
+    : CMarloOptionsListPage(kTemplateId, kPlaceholderId, kTitleText, kHelpTopic, pParent),
       m_cameraWeight(Text(kCameraWeightText).AsWide(),
                      Decimal(CoreSettings().CameraDefaultWeight()).c_str(), kRowIndent),
       m_objectWeight(Text(kObjectWeightText).AsWide(),
@@ -127,21 +109,9 @@ CMarloAppSettingsDlg::CMarloAppSettingsDlg(CWnd* pParent)
 // The list goes with the window; the rows and the colours page are members.
 CMarloAppSettingsDlg::~CMarloAppSettingsDlg() = default;
 
-const wchar_t* CMarloAppSettingsDlg::EnglishPageTitle() {
-  return KeepPageTitle(m_englishTitle, kTitleText, true);
-}
+void CMarloAppSettingsDlg::SetUpList() { SetUpOptionsList(m_list, kColumnWidth); }
 
-const wchar_t* CMarloAppSettingsDlg::LocalPageTitle() { return KeepPageTitle(m_localTitle, kTitleText, false); }
-
-BOOL CMarloAppSettingsDlg::OnInitDialog() {
-  // No remembered placement: the host's dialog places the page.
-  const UUID dialogId = m_dialogId;
-  m_dialogId = UUID{};
-  COrvexOptionsDialogPage::OnInitDialog();
-  m_dialogId = dialogId;
-
-  SetUpOptionsList(m_list, kColumnWidth);
-  if (!CreateOptionsListInPlaceOf(*this, kPlaceholderId, m_list)) return TRUE;
+void CMarloAppSettingsDlg::FillList() {
   AddRows();
 
   const IMarloAppSettings& core = CoreSettings();
@@ -153,10 +123,6 @@ BOOL CMarloAppSettingsDlg::OnInitDialog() {
   for (int i = 0; i < kCheckCount; ++i) SetUpCheckRow(*checks[i], kChecks[i].current());
   m_tangentType.SetShowDropDownOnBeginEdit(true);
   SetTangentChoice(TweeningTypeToComboIndex(core.TweenTangentType()));
-
-  m_list.Invalidate();
-  m_list.ShowScrollBar(SB_VERT);
-  return TRUE;
 }
 
 void CMarloAppSettingsDlg::AddRows() {
@@ -241,10 +207,5 @@ void CMarloAppSettingsDlg::OnDefaults() {
   m_animationLength.SetIntValue(core.DefaultAnimationLengthInTicks());
   m_editBoxDigits.SetIntValue(kDefaultDigits);
   SetTangentChoice(TweeningTypeToComboIndex(core.DefaultTweenTangentType()));
-  RedrawOptionsPage(*this, m_list);
-}
-
-BOOL CMarloAppSettingsDlg::OnHelpInfo(HELPINFO*) {
-  Marlo2SDK::MarloApp().DoHelp(kHelpTopic);
-  return TRUE;
+  RedrawPage();
 }

@@ -21,7 +21,6 @@
 // pages, with the host's dialog window as parent, under the plug-in's module
 // state; the plug-in owns it.
 
-#include <COrvexOptionsDialogPage.h>
 #include <COrvexUiOptionsListCtrl.h>
 #include <afx.h>
 #include <windows.h>
@@ -29,8 +28,9 @@
 #include <array>
 
 #include "dialogs/CMarloAppSettingsColorsDlg.h"
+#include "dialogs/CMarloOptionsListPage.h"
 
-class CMarloAppSettingsDlg : public COrvexOptionsDialogPage {
+class CMarloAppSettingsDlg : public CMarloOptionsListPage {
   DECLARE_DYNAMIC(CMarloAppSettingsDlg)
 
  public:
@@ -46,11 +46,8 @@ class CMarloAppSettingsDlg : public COrvexOptionsDialogPage {
   // The drop-down's choices are texts kFirstChoiceText + 0, 1, 2.
   static constexpr UINT kFirstChoiceText = 8002;
   static constexpr int kChoiceCount = 3;
-  // The options list: label column width and the host's style bits.
+  // The options list's value column width.
   static constexpr int kColumnWidth = 120;
-  static constexpr int kIndentSpacing = 2;
-  static constexpr DWORD kListStyleRemoved = 1;
-  static constexpr DWORD kListStyleAdded = 138;
   // What an edit whose text is no number gives at apply.
   static constexpr int kUnreadWeight = 100;
   static constexpr int kUnreadLength = 100;
@@ -64,14 +61,11 @@ class CMarloAppSettingsDlg : public COrvexOptionsDialogPage {
   ~CMarloAppSettingsDlg() override;
 
   // ---- Host page
-  const wchar_t* EnglishPageTitle() override;
-  const wchar_t* LocalPageTitle() override;
   BOOL OnApply() override;
   bool ShowDefaultsButton() override { return true; }
   void OnDefaults() override;
 
   // ---- What the page holds
-  COrvexUiOptionsListCtrl& List() { return m_list; }
   CMarloAppSettingsColorsDlg& ColorsPage() { return m_colorsPage; }
   // The drop-down's choice: 0, 1, 2 offered; 3 and 4 stand for the step and
   // custom types, which the drop-down does not offer; -1 for none.
@@ -89,10 +83,11 @@ class CMarloAppSettingsDlg : public COrvexOptionsDialogPage {
   COrvexUiOptionsListCtrlComboBox& TangentTypeRow() { return m_tangentType; }
 
  protected:
-  BOOL OnInitDialog() override;
+  void SetUpList() override;
+  // The rows with the current values.
+  void FillList() override;
   // The list's notifications: the page serves the tangent drop-down.
   afx_msg LRESULT OnListNotification(WPARAM wParam, LPARAM lParam);
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -104,7 +99,6 @@ class CMarloAppSettingsDlg : public COrvexOptionsDialogPage {
   // Shows the choice in the drop-down row's text.
   void SetTangentChoice(int choice);
 
-  COrvexUiOptionsListCtrl m_list;
   COrvexUiOptionsListCtrlEditBox m_cameraWeight;
   COrvexUiOptionsListCtrlEditBox m_objectWeight;
   COrvexUiOptionsListCtrlEditBox m_animationLength;
@@ -118,6 +112,4 @@ class CMarloAppSettingsDlg : public COrvexOptionsDialogPage {
   COrvexUiOptionsListCtrlComboBox m_tangentType;
   CMarloAppSettingsColorsDlg m_colorsPage;
   int m_tangentChoice = 0;
-  CString m_englishTitle;
-  CString m_localTitle;
 };

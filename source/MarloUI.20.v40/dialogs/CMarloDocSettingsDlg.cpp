@@ -6,7 +6,6 @@
 #include "CMarloApp.h"
 #include "CMarloDocument.h"
 #include "IMarloDocumentProperties.h"
-#include "dialogs/CMarloAppSettingsColorsDlg.h"
 #include "shared/CMarloUndoRecordScope.h"
 #include "shell/CMarloUI.h"
 
@@ -143,16 +142,15 @@ COrvexUiOptionsListCtrlEditBox CMarloDocSettingsDlg::* const
         &Page::m_samples,   &Page::m_translationError, &Page::m_rotationError,
         &Page::m_scalingError};
 
-IMPLEMENT_DYNAMIC(CMarloDocSettingsDlg, COrvexOptionsDialogPage)
+IMPLEMENT_DYNAMIC(CMarloDocSettingsDlg, CMarloOptionsListPage)
 
-BEGIN_MESSAGE_MAP(CMarloDocSettingsDlg, COrvexOptionsDialogPage)
+BEGIN_MESSAGE_MAP(CMarloDocSettingsDlg, CMarloOptionsListPage)
   ON_REGISTERED_MESSAGE(COrvexUiOptionsListCtrl::m_custom_win_msg_id,
                         &CMarloDocSettingsDlg::OnListNotification)
-  ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CMarloDocSettingsDlg::CMarloDocSettingsDlg(CWnd* pParent)
-    : COrvexOptionsDialogPage(kTemplateId, pParent),
+    : CMarloOptionsListPage(kTemplateId, kPlaceholderId, kTitleText, kHelpTopic, pParent),
       m_animateInsideBlocks(Text(kChecks[kAnimateInsideBlocks].label).AsWide(), L"", kRowIndent),
       m_useProxy(Text(kChecks[kUseProxy].label).AsWide(), L"", kRowIndent),
       m_smartObjectDragging(Text(kChecks[kSmartObjectDragging].label).AsWide(), L"", kRowIndent),
@@ -199,26 +197,11 @@ COrvexUiOptionsListCtrlEditBox* CMarloDocSettingsDlg::EditRow(int row) {
   return row >= 0 && row < kEditRowCount ? &(this->*kEditMembers[row]) : nullptr;
 }
 
-const wchar_t* CMarloDocSettingsDlg::EnglishPageTitle() {
-  return KeepPageTitle(m_englishTitle, kTitleText, true);
-}
+void CMarloDocSettingsDlg::SetUpList() { SetUpOptionsList(m_list, kColumnWidth); }
 
-const wchar_t* CMarloDocSettingsDlg::LocalPageTitle() { return KeepPageTitle(m_localTitle, kTitleText, false); }
-
-BOOL CMarloDocSettingsDlg::OnInitDialog() {
-  // No remembered placement: the host's dialog places the page.
-  const UUID dialogId = m_dialogId;
-  m_dialogId = UUID{};
-  COrvexOptionsDialogPage::OnInitDialog();
-  m_dialogId = dialogId;
-
-  SetUpOptionsList(m_list, kColumnWidth);
-  if (!CreateOptionsListInPlaceOf(*this, kPlaceholderId, m_list)) return TRUE;
+void CMarloDocSettingsDlg::FillList() {
   AddRows();
   m_valuesRead = ReadValues();
-  m_list.Invalidate();
-  m_list.ShowScrollBar(SB_VERT);
-  return TRUE;
 }
 
 void CMarloDocSettingsDlg::AddRows() {
@@ -257,15 +240,8 @@ bool CMarloDocSettingsDlg::ReadValues() {
     SetUpCheckRow(*CheckRow(row), kChecks[row].inverted ? !value : value);
   }
   for (const IntegerSetting& setting : kIntegers) {
-    COrvexUiOptionsListCtrlEditBox& edit = *EditRow(setting.row);
-    edit.SetSpinner(true);
-    edit.SetEditType(COrvexUiOptionsListCtrlEditBox::integer_edit);
-    if (setting.maximum > setting.minimum) {
-      edit.SetRange(setting.minimum, setting.maximum);
-    } else {
-      edit.SetMinimum(setting.minimum);
-    }
-    edit.SetIntValue((properties->*setting.current)());
+    SetUpIntegerEdit(*EditRow(setting.row), setting.minimum, setting.maximum,
+                     (properties->*setting.current)());
   }
   FollowPrecalculation();
   for (const RealSetting& setting : kReals) {
@@ -320,9 +296,7 @@ BOOL CMarloDocSettingsDlg::OnApply() {
       (properties->*kChecks[row].store)(kChecks[row].inverted ? !checked : checked);
     }
     for (const IntegerSetting& setting : kIntegers) {
-      int value = setting.unread;
-      if (!EditRow(setting.row)->GetIntValue(value)) value = setting.unread;
-      (properties->*setting.store)(value);
+      (properties->*setting.store)(ReadInteger(*EditRow(setting.row), setting.unread));
     }
     // A tolerance that is no number keeps the stored one.
     for (const RealSetting& setting : kReals) {
@@ -337,10 +311,5 @@ BOOL CMarloDocSettingsDlg::OnApply() {
     }
   }
   record.End();
-  return TRUE;
-}
-
-BOOL CMarloDocSettingsDlg::OnHelpInfo(HELPINFO*) {
-  Marlo2SDK::MarloApp().DoHelp(kHelpTopic);
   return TRUE;
 }

@@ -23,12 +23,13 @@
 // document properties pages, with the host's dialog window as parent, under
 // the plug-in's module state; the plug-in owns it.
 
-#include <COrvexOptionsDialogPage.h>
 #include <COrvexUiOptionsListCtrl.h>
 #include <afx.h>
 #include <windows.h>
 
-class CMarloDocSettingsDlg : public COrvexOptionsDialogPage {
+#include "dialogs/CMarloOptionsListPage.h"
+
+class CMarloDocSettingsDlg : public CMarloOptionsListPage {
   DECLARE_DYNAMIC(CMarloDocSettingsDlg)
 
  public:
@@ -84,12 +85,9 @@ class CMarloDocSettingsDlg : public COrvexOptionsDialogPage {
   ~CMarloDocSettingsDlg() override;
 
   // ---- Host page
-  const wchar_t* EnglishPageTitle() override;
-  const wchar_t* LocalPageTitle() override;
   BOOL OnApply() override;
 
   // ---- What the page holds
-  COrvexUiOptionsListCtrl& List() { return m_list; }
   // Null for a position out of the rows.
   COrvexUiOptionsListCtrlCheckBox* CheckRow(int row);
   COrvexUiOptionsListCtrlEditBox* EditRow(int row);
@@ -97,11 +95,12 @@ class CMarloDocSettingsDlg : public COrvexOptionsDialogPage {
   COrvexUiOptionsListCtrlRadioButtonColumn& PathMarkerColumn() { return m_pathMarker; }
 
  protected:
-  BOOL OnInitDialog() override;
+  void SetUpList() override;
+  // The rows, and the active document's values.
+  void FillList() override;
   // The list's notifications: the samples row follows the pre-calculation
   // check; every notification is left to the list.
   afx_msg LRESULT OnListNotification(WPARAM wParam, LPARAM lParam);
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -114,7 +113,6 @@ class CMarloDocSettingsDlg : public COrvexOptionsDialogPage {
   bool ReadValues();
   void FollowPrecalculation();
 
-  COrvexUiOptionsListCtrl m_list;
   COrvexUiOptionsListCtrlCheckBox m_animateInsideBlocks;
   COrvexUiOptionsListCtrlCheckBox m_useProxy;
   COrvexUiOptionsListCtrlCheckBox m_smartObjectDragging;
@@ -142,6 +140,4 @@ class CMarloDocSettingsDlg : public COrvexOptionsDialogPage {
   COrvexUiOptionsListCtrlStaticText m_toleranceCaption;
   // Set once the values were read: an apply writes only what was shown.
   bool m_valuesRead = false;
-  CString m_englishTitle;
-  CString m_localTitle;
 };

@@ -21,7 +21,7 @@
 
 namespace marloui_testing {
 
-class AnimationSetsTest : public UiCommandTest {
+class AnimationSetsTest : public UiCommandTest, protected CommandRuns {
  protected:
   // The names of the document's sets in their order.
   static std::vector<std::wstring> Names() {
@@ -80,27 +80,6 @@ class AnimationSetsTest : public UiCommandTest {
 
   static std::wstring Text(int id) {
     return MarloUI().LocalizedString(static_cast<UINT>(id)).AsWide();
-  }
-
-  // Runs the command from a script with the words queued as the person's
-  // answers; every word must be taken.
-  static COrvexCommand::result RunScripted(COrvexCommand& command,
-                                           const std::vector<std::wstring>& words) {
-    orvex::ResetUserInput();
-    for (const std::wstring& word : words) orvex::QueueUserTextAnswer(word);
-    const COrvexCommand::result result =
-        command.Run(COrvexCommandContext(OrvexApp().ActiveDoc(), COrvexCommandContext::script));
-    EXPECT_EQ(0u, orvex::QueuedUserAnswerCount()) << "answers left over";
-    return result;
-  }
-
-  // Runs the command as a person does, with the dialog's actions.
-  static COrvexCommand::result RunInteractive(COrvexCommand& command,
-                                              const orvex::UserDialogActions& actions) {
-    orvex::ResetUserInput();
-    orvex::QueueUserDialogActions(actions);
-    return command.Run(
-        COrvexCommandContext(OrvexApp().ActiveDoc(), COrvexCommandContext::interactive));
   }
 
   // The texts of the questions of a kind, in the order asked.

@@ -410,11 +410,7 @@ TEST_F(DocSettingsPage, HelpOpensEachPagesTopic) {
   // The help file where the install folder of the case's own has it.
   MarloUI().LocalizedString(1);
   const orvex::testing::ScopedTempFolder install("settings-pages-help");
-  std::filesystem::create_directories(install.Path() / "Languages");
-  std::ofstream(install.Path() / "Languages" / "marlo.20.1033.chm") << "help";
-  ASSERT_TRUE(ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, marloui_testing::kProductKey,
-                                          L"InstallPath",
-                                          CZVKString(install.Path().wstring().c_str())));
+  ASSERT_TRUE(marloui_testing::InstallHelpFileIn(install.Path()));
   // Help is shown on the command line here.
   static std::wstring printed;
   orvex::SetCommandLineWriter([](const wchar_t* text) { printed += text; });

@@ -40,6 +40,7 @@
 #include "CMarloSmartObject.h"
 #include "CMarloView.h"
 #include "EntityTreeTestSupport.h"
+#include "HostCommandLog.h"
 #include "IMarloKeyframes.h"
 #include "IMarloObjectProperties.h"
 #include "IMarloProperties.h"
@@ -58,7 +59,9 @@ namespace {
 
 using Marlo2SDK::CMarloEntity;
 using Marlo2SDK::IMarloObjectProperties;
+using marloui_testing::CommandLog;
 using marloui_testing::FindItem;
+using marloui_testing::StandInCommand;
 using marloui_testing::UiText;
 using Lines = std::vector<std::wstring>;
 namespace input = orvex::input;
@@ -97,38 +100,6 @@ std::wstring Varies(UINT command, UINT textId) {
   return std::to_wstring(command) + L" " + UiText(textId) + L" " + UiText(118) + L" [grey]";
 }
 const std::wstring kSeparator = L"-";
-
-// The host commands begun, by English name.
-class CommandLog : public COrvexEventWatcher {
- public:
-  CommandLog() {
-    Register();
-    Enable(true);
-  }
-  void OnBeginCommand(const COrvexCommand& command, const COrvexCommandContext&) override {
-    names.emplace_back(command.EnglishCommandName());
-  }
-  bool Ran(const wchar_t* name) const {
-    for (const std::wstring& ran : names) {
-      if (ran == name) return true;
-    }
-    return false;
-  }
-  std::vector<std::wstring> names;
-};
-
-// A command of a name the host has no command of yet; it only ends.
-class StandInCommand : public COrvexCommand {
- public:
-  StandInCommand(const wchar_t* name, unsigned char tag) : m_name(name), m_tag(tag) {}
-  GUID CommandGuid() override { return {0x5EEDC0DE, 0x8110, 0x1, {m_tag, 0, 0, 0, 0, 0, 0, 1}}; }
-  const wchar_t* EnglishCommandName() override { return m_name; }
-  result Run(const COrvexCommandContext&) override { return success; }
-
- private:
-  const wchar_t* m_name;
-  unsigned char m_tag;
-};
 
 // Object flags in the order of the object menu's check entries.
 struct ObjectFlags {

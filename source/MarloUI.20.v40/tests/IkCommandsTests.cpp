@@ -77,7 +77,8 @@ std::ostream& operator<<(std::ostream& out, const IkState& s) {
              << (XG_UuidIsNil(s.target) ? "nil" : "set") << "}";
 }
 
-class IkCommands : public marloui_testing::UiCommandTest {
+class IkCommands : public marloui_testing::UiCommandTest,
+                   protected marloui_testing::CommandRuns {
  protected:
   void SetUp() override {
     UiCommandTest::SetUp();
@@ -141,18 +142,6 @@ class IkCommands : public marloui_testing::UiCommandTest {
     std::vector<IkState> states;
     for (const GUID& box : boxes) states.push_back(Read(box));
     return states;
-  }
-
-  // Runs the command from a script with the words queued as the person's
-  // answers; every word must be taken.
-  static COrvexCommand::result RunScripted(COrvexCommand& command,
-                                           const std::vector<std::wstring>& words) {
-    orvex::ResetUserInput();
-    for (const std::wstring& word : words) orvex::QueueUserTextAnswer(word);
-    const COrvexCommand::result result =
-        command.Run(COrvexCommandContext(OrvexApp().ActiveDoc(), COrvexCommandContext::script));
-    EXPECT_EQ(0u, orvex::QueuedUserAnswerCount()) << "answers left over";
-    return result;
   }
 
   static void WithDocument(const std::function<void(IMarloDocumentProperties&)>& use) {

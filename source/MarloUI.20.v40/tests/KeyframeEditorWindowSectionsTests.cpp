@@ -89,11 +89,7 @@ void CreateSectionWindow(CQvVukExpandingSection& section, CWnd& parent) {
 // when no help was shown.
 std::wstring HelpTopicShownBy(const std::function<void()>& action) {
   const orvex::testing::ScopedTempFolder install("sections-help");
-  std::filesystem::create_directories(install.Path() / "Languages");
-  std::ofstream(install.Path() / "Languages" / "marlo.20.1033.chm") << "help";
-  EXPECT_TRUE(ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, marloui_testing::kProductKey,
-                                          L"InstallPath",
-                                          CZVKString(install.Path().wstring().c_str())));
+  EXPECT_TRUE(marloui_testing::InstallHelpFileIn(install.Path()));
   static std::wstring printed;
   printed.clear();
   orvex::SetCommandLineWriter([](const wchar_t* text) { printed += text; });

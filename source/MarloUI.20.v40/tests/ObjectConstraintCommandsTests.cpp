@@ -75,7 +75,8 @@ class SourceRecorder : public Marlo2SDK::CMarloEventSink {
   std::vector<DWORD> sources;
 };
 
-class ObjectConstraintCommands : public marloui_testing::UiManagerTest {
+class ObjectConstraintCommands : public marloui_testing::UiManagerTest,
+                                 protected marloui_testing::CommandRuns {
  protected:
   ObjectConstraintCommands() {
     m_weight = Marlo2SDK::MarloApp().AppSettings()->ObjectDefaultWeight();
@@ -125,16 +126,6 @@ class ObjectConstraintCommands : public marloui_testing::UiManagerTest {
   static XG_3dVector Heading(const GUID& id) {
     CMarloSmartObject handle(id);
     return handle.ObjectProperties()->ConstraintHeading();
-  }
-
-  static COrvexCommand::result RunScripted(COrvexCommand& command,
-                                           const std::vector<std::wstring>& words) {
-    orvex::ResetUserInput();
-    for (const std::wstring& word : words) orvex::QueueUserTextAnswer(word);
-    const COrvexCommand::result result =
-        command.Run(COrvexCommandContext(OrvexApp().ActiveDoc(), COrvexCommandContext::script));
-    EXPECT_EQ(0u, orvex::QueuedUserAnswerCount()) << "answers left over";
-    return result;
   }
 
   static int LastTick() { return MarloUI().TimelineDlg()->LastTick(); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CMarloAnimations.h"
+#include "HostCommandLog.h"
 #include "IMarloKeyframes.h"
 #include "ObjectPropertiesPageTestSupport.h"
 #include "panels/CMarloObjectPropertiesGeneralSection.h"
@@ -21,20 +22,8 @@
 namespace {
 
 using namespace object_page_testing;
+using marloui_testing::CommandLog;
 using General = CMarloObjectPropertiesGeneralSection;
-
-// The English names of the commands the host began.
-class BegunCommands : public COrvexEventWatcher {
- public:
-  BegunCommands() {
-    Register();
-    Enable(true);
-  }
-  void OnBeginCommand(const COrvexCommand& command, const COrvexCommandContext&) override {
-    names.push_back(command.EnglishCommandName());
-  }
-  std::vector<std::wstring> names;
-};
 
 class ObjectPropertiesPageGeneral : public ObjectPropertiesPageTest {
  protected:
@@ -187,7 +176,7 @@ TEST_F(ObjectPropertiesPageGeneral, TheOtherButtonsRunTheirScripts) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.button);
     EXPECT_STREQ(row.script, General::ScriptOf(row.button));
-    BegunCommands begun;
+    CommandLog begun;
     orvex::ResetUserInput();
     host.ClearPrinted();
     Click(general, row.button);

@@ -352,11 +352,7 @@ TEST_F(ObjectSectionsJoint, HelpOpensTheJointTopicExceptF1InTheJointAndGlobalSec
   // An installed help file, shown on the command line here:
   // "...chm::/<topic>".
   const orvex::testing::ScopedTempFolder install("joint-help");
-  std::filesystem::create_directories(install.Path() / "Languages");
-  std::ofstream(install.Path() / "Languages" / "marlo.20.1033.chm") << "help";
-  ASSERT_TRUE(ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, marloui_testing::kProductKey,
-                                          L"InstallPath",
-                                          CZVKString(install.Path().wstring().c_str())));
+  ASSERT_TRUE(marloui_testing::InstallHelpFileIn(install.Path()));
   static std::wstring printed;
   orvex::SetCommandLineWriter([](const wchar_t* text) { printed += text; });
   const std::wstring topic = L"::/inversekinematics.htm#Joint_Properties\n";

@@ -34,6 +34,7 @@
 #include "CMarloEventSink.h"
 #include "CMarloObject.h"
 #include "CZVKNumberEdit.h"
+#include "HostCommandLog.h"
 #include "IMarloAnimationProperties.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloKeyframe.h"
@@ -60,7 +61,9 @@ using ZVKQvTimeline::CStrip;
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 namespace input = orvex::input;
 using Ticks = std::vector<int>;
+using marloui_testing::CommandLog;
 using marloui_testing::Pump;
+using marloui_testing::StandInCommand;
 
 std::wstring Text(UINT id) { return MarloUI().LocalizedString(id).AsWide(); }
 
@@ -86,38 +89,6 @@ class KeyframeCommits : public Marlo2SDK::CMarloEventSink {
     ++count;
   }
   int count = 0;
-};
-
-// The host commands begun, by English name.
-class CommandLog : public COrvexEventWatcher {
- public:
-  CommandLog() {
-    Register();
-    Enable(true);
-  }
-  void OnBeginCommand(const COrvexCommand& command, const COrvexCommandContext&) override {
-    names.emplace_back(command.EnglishCommandName());
-  }
-  int Runs(const wchar_t* name) const {
-    int runs = 0;
-    for (const std::wstring& ran : names) runs += ran == name ? 1 : 0;
-    return runs;
-  }
-  std::vector<std::wstring> names;
-};
-
-// A command of a name the host may not have a command of: it only ends.
-class StandInCommand : public COrvexCommand {
- public:
-  explicit StandInCommand(const wchar_t* name) : m_name(name) {}
-  GUID CommandGuid() override {
-    return {0x7A1E11AB, 0x5C1D, 0x4E2B, {0x9D, 0x02, 0x6F, 0x3C, 0x1B, 0x44, 0x70, 0x11}};
-  }
-  const wchar_t* EnglishCommandName() override { return m_name; }
-  result Run(const COrvexCommandContext&) override { return success; }
-
- private:
-  const wchar_t* m_name;
 };
 
 class TimelineMarkerEditing : private marloui_testing::GdiplusSession,

@@ -67,7 +67,8 @@ CZVKNumberEdit& NumberEdit(HWND dialog, int id) {
   return *edit;
 }
 
-class TransformCommandsSettings : public marloui_testing::UiCommandTest {
+class TransformCommandsSettings : public marloui_testing::UiCommandTest,
+                                  protected marloui_testing::CommandRuns {
  protected:
   // New boxes, selected alone; their ids (a refresh of the scene may
   // replace the host's objects).
@@ -129,27 +130,6 @@ class TransformCommandsSettings : public marloui_testing::UiCommandTest {
       orders.push_back(handle.IsAnimated() ? handle.ObjectProperties()->RotationOrder() : -1);
     }
     return orders;
-  }
-
-  // Runs the command from a script with the words queued as the person's
-  // answers; every word must be taken.
-  static COrvexCommand::result RunScripted(COrvexCommand& command,
-                                           const std::vector<std::wstring>& words) {
-    orvex::ResetUserInput();
-    for (const std::wstring& word : words) orvex::QueueUserTextAnswer(word);
-    const COrvexCommand::result result =
-        command.Run(COrvexCommandContext(OrvexApp().ActiveDoc(), COrvexCommandContext::script));
-    EXPECT_EQ(0u, orvex::QueuedUserAnswerCount()) << "answers left over";
-    return result;
-  }
-
-  // Runs the command as a person does, with the dialog's actions.
-  static COrvexCommand::result RunInteractive(COrvexCommand& command,
-                                              const orvex::UserDialogActions& actions) {
-    orvex::ResetUserInput();
-    orvex::QueueUserDialogActions(actions);
-    return command.Run(
-        COrvexCommandContext(OrvexApp().ActiveDoc(), COrvexCommandContext::interactive));
   }
 
   static std::vector<std::wstring> OptionQuestions() {

@@ -4,6 +4,7 @@
 // initialised, since the commands need the UI's texts and not its windows.
 
 #include <COrvexApp.h>
+#include <COrvexCommandContext.h>
 #include <COrvexView.h>
 #include <XG_3dPoint.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "UiManagerFixture.h"
 #include "commands/CMarloCommand.h"
@@ -22,6 +24,33 @@ namespace marloui_testing {
 class UiCommandTest : public UiManagerTest {
  protected:
   UiCommandTest() : UiManagerTest(false) {}
+};
+
+// A command run on the active document the two ways a person gives it
+// answers, each with the answers of earlier runs dropped; fixtures take
+// these as their own.
+class CommandRuns {
+ protected:
+  // Runs the command from a script with the words queued as the person's
+  // answers; every word must be taken.
+  static COrvexCommand::result RunScripted(COrvexCommand& command,
+                                           const std::vector<std::wstring>& words) {
+    orvex::ResetUserInput();
+    for (const std::wstring& word : words) orvex::QueueUserTextAnswer(word);
+    const COrvexCommand::result result =
+        command.Run(COrvexCommandContext(OrvexApp().ActiveDoc(), COrvexCommandContext::script));
+    EXPECT_EQ(0u, orvex::QueuedUserAnswerCount()) << "answers left over";
+    return result;
+  }
+
+  // Runs the command as a person does, with the dialog's actions.
+  static COrvexCommand::result RunInteractive(COrvexCommand& command,
+                                              const orvex::UserDialogActions& actions) {
+    orvex::ResetUserInput();
+    orvex::QueueUserDialogActions(actions);
+    return command.Run(
+        COrvexCommandContext(OrvexApp().ActiveDoc(), COrvexCommandContext::interactive));
+  }
 };
 
 // Cases of commands that ask for points in the active view: the scripted

@@ -17,6 +17,7 @@
 #include <win32/UserInput.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "CMarloApp.h"
@@ -29,6 +30,16 @@
 namespace marloui_testing {
 
 inline constexpr const wchar_t* kProductKey = L"Software\\Tarrow\\Marlo\\Version 2.0x64\\";
+
+// A help file in the folder's Languages, and the product's install path at
+// the folder, so that help shows "<folder>/Languages/marlo.20.1033.chm::/<topic>";
+// false when the install path could not be written.
+inline bool InstallHelpFileIn(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder / "Languages");
+  std::ofstream(folder / "Languages" / "marlo.20.1033.chm") << "help";
+  return ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, kProductKey, L"InstallPath",
+                                     CZVKString(folder.wstring().c_str()));
+}
 
 // The process's registry folder moved to the case's own for its life.
 class CaseRegistry {

@@ -467,11 +467,7 @@ TEST_F(ValueDialogs, HelpOpensEachDialogsTopic) {
   // texts are read before the folder moves.
   MarloUI().LocalizedString(4204);
   const orvex::testing::ScopedTempFolder install("value-dialogs-help");
-  std::filesystem::create_directories(install.Path() / "Languages");
-  std::ofstream(install.Path() / "Languages" / "marlo.20.1033.chm") << "help";
-  ASSERT_TRUE(ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, marloui_testing::kProductKey,
-                                          L"InstallPath",
-                                          CZVKString(install.Path().wstring().c_str())));
+  ASSERT_TRUE(marloui_testing::InstallHelpFileIn(install.Path()));
   struct Case {
     std::function<INT_PTR()> run;
     const wchar_t* topic;

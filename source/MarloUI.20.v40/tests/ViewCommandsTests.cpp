@@ -31,6 +31,7 @@
 #include "IMarloKeyframes.h"
 #include "IMarloViewConstraint.h"
 #include "IMarloViewConstraints.h"
+#include "HostCommandLog.h"
 #include "IMarloViewProperties.h"
 #include "UiCommandFixture.h"
 #include "commands/CMarloViewCmds.h"
@@ -45,6 +46,8 @@ using Marlo2SDK::IMarloKeyframe;
 using Marlo2SDK::IMarloKeyframeConstraintParameter;
 using Marlo2SDK::IMarloViewProperties;
 using marloui_testing::CommandIdentity;
+using marloui_testing::CommandLog;
+using marloui_testing::StandInCommand;
 
 // Lengths are distances between points given exactly.
 constexpr double kLengthTolerance = 1e-9;
@@ -76,34 +79,8 @@ class SourceRecorder : public Marlo2SDK::CMarloEventSink {
   std::vector<DWORD> sources;
 };
 
-// The English names of the commands the host began.
-class BegunCommands : public COrvexEventWatcher {
- public:
-  BegunCommands() {
-    Register();
-    Enable(true);
-  }
-  void OnBeginCommand(const COrvexCommand& command, const COrvexCommandContext&) override {
-    names.emplace_back(command.EnglishCommandName());
-  }
-  std::vector<std::wstring> names;
-};
-
-// A command of a name the host may lack; it only ends.
-class StandInCommand : public COrvexCommand {
- public:
-  explicit StandInCommand(const wchar_t* name) : m_name(name) {}
-  GUID CommandGuid() override {
-    return {0x5EEDC0DE, 0x8117, 0x1, {0x56, 0x49, 0x45, 0x57, 0, 0, 0, 1}};
-  }
-  const wchar_t* EnglishCommandName() override { return m_name; }
-  result Run(const COrvexCommandContext&) override { return success; }
-
- private:
-  const wchar_t* m_name;
-};
-
-class ViewCommands : public marloui_testing::UiManagerTest {
+class ViewCommands : public marloui_testing::UiManagerTest,
+                     protected marloui_testing::CommandRuns {
  protected:
   ViewCommands() {
     m_weight = Marlo2SDK::MarloApp().AppSettings()->CameraDefaultWeight();
@@ -150,16 +127,6 @@ class ViewCommands : public marloui_testing::UiManagerTest {
       records.push_back(record);
     }
     return records;
-  }
-
-  static COrvexCommand::result RunScripted(COrvexCommand& command,
-                                           const std::vector<std::wstring>& words) {
-    orvex::ResetUserInput();
-    for (const std::wstring& word : words) orvex::QueueUserTextAnswer(word);
-    const COrvexCommand::result result =
-        command.Run(COrvexCommandContext(OrvexApp().ActiveDoc(), COrvexCommandContext::script));
-    EXPECT_EQ(0u, orvex::QueuedUserAnswerCount()) << "answers left over";
-    return result;
   }
 
   static int LastTick() { return MarloUI().TimelineDlg()->LastTick(); }
@@ -511,7 +478,7 @@ TEST_F(ViewCommands, ManagerAnimatesTheViewAndOpensThePageTheHostHas) {
     if (c.standIn) standIn.emplace(L"ViewPropertiesPage");
     NewActiveView();
     host.ClearPrinted();
-    BegunCommands begun;
+    CommandLog begun;
     EXPECT_EQ(COrvexCommand::success, RunScripted(manager, {}));
     CMarloView view(OrvexApp().ActiveView());
     EXPECT_TRUE(view.IsAnimated());
