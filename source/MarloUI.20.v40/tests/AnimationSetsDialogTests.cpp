@@ -18,7 +18,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -30,7 +29,6 @@
 #include "IMarloAnimationProperties.h"
 #include "IMarloDocumentProperties.h"
 #include "ZVKHelpers.h"
-#include "ZVKRegistryKey.h"
 #include "commands/CMarloAnimationCmds.h"
 #include "dialogs/CMarloAnimationsDlg.h"
 #include "dialogs/CMarloValueDlgs.h"
@@ -550,11 +548,7 @@ TEST_F(AnimationSetsDialog, HelpOpensTheAnimationSetsTopic) {
   // texts are read before the folder moves.
   MakeSets({L"Walk"});
   const orvex::testing::ScopedTempFolder install("animation-sets-help");
-  std::filesystem::create_directories(install.Path() / "Languages");
-  std::ofstream(install.Path() / "Languages" / "marlo.20.1033.chm") << "help";
-  ASSERT_TRUE(ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, marloui_testing::kProductKey,
-                                          L"InstallPath",
-                                          CZVKString(install.Path().wstring().c_str())));
+  ASSERT_TRUE(marloui_testing::InstallHelpFileIn(install.Path()));
   // Help is shown on the command line here.
   static std::wstring printed;
   printed.clear();
