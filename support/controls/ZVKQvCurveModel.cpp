@@ -233,11 +233,6 @@ void CBasePoint::MoveBy(double dx, double dy, bool pixels) {
 }
 
 void CBasePoint::SetLinks(int axis, CBasePoint* prev, CBasePoint* next) {
-  // Drag steps walk only the curves that links or a selection involve.
-  for (const CBasePoint* p : {static_cast<const CBasePoint*>(this), static_cast<const CBasePoint*>(prev),
-                              static_cast<const CBasePoint*>(next)}) {
-    if (p != nullptr && p->m_curve != nullptr) p->m_curve->m_linked = true;
-  }
   if (axis == kAxisX) {
     m_prevX = prev;
     m_nextX = next;
@@ -1070,10 +1065,14 @@ int CCurve::SelectedPointCount() const {
   return m_selectedPoints;
 }
 
+bool CCurve::HoldsMovingPoint(const CBasePoint* dragPoint) const {
+  return SelectedPointCount() > 0 || (dragPoint != nullptr && dragPoint->m_curve == this);
+}
+
 bool CCurve::TakesPartInStep(const CBasePoint* dragPoint) const {
-  // Without a selected point, a link or the drag point nothing of the curve
-  // can move: walking its keys would find nothing to move, report or fit.
-  return m_linked || SelectedPointCount() > 0 || (dragPoint != nullptr && dragPoint->m_curve == this);
+  // Without a moving point, or a link from one, nothing of the curve can
+  // move: walking its keys would find nothing to move, report or fit.
+  return m_stepReached || HoldsMovingPoint(dragPoint);
 }
 
 void CCurve::PrepareStep(CBasePoint* dragPoint, XG_SimpleArray<CBasePoint*>& points) {
@@ -1294,12 +1293,21 @@ void CGraph::DragStep(int dx, int dy) {
   m_stepCurves.Empty();
   if (dragPoint != nullptr) m_moving.Append(dragPoint);
   // Long curves that nothing moves are left alone: the step's walks over
-  // every key would find nothing on them.
+  // every key would find nothing on them. The moving points are found
+  // first; the links from them tell which other curves they can move.
   for (int i = 0; i < m_curves.Count(); ++i) {
-    if (!m_curves[i]->TakesPartInStep(dragPoint)) continue;
-    m_stepCurves.Append(m_curves[i]);
-    m_curves[i]->PrepareStep(dragPoint, m_moving);
+    if (m_curves[i]->HoldsMovingPoint(dragPoint)) m_curves[i]->PrepareStep(dragPoint, m_moving);
   }
+  ReachLinkedPoints();
+  for (int i = 0; i < m_curves.Count(); ++i) {
+    CCurve* curve = m_curves[i];
+    if (!curve->TakesPartInStep(dragPoint)) continue;
+    m_stepCurves.Append(curve);
+    // A curve reached only through links holds no selected point: preparing
+    // it lists nothing, so the moving points keep their order.
+    if (!curve->HoldsMovingPoint(dragPoint)) curve->PrepareStep(dragPoint, m_moving);
+  }
+  ClearReachedPoints();
   for (int i = 0; i < m_moving.Count(); ++i) m_moving[i]->PropagateMove(dx, dy, true);
 
   double xMin = 1e100, xMax = -1e100, yMin = 1e100, yMax = -1e100;
@@ -1330,6 +1338,45 @@ void CGraph::DragStep(int dx, int dy) {
   RedrawStep(false);
   for (int i = 0; i < m_stepCurves.Count(); ++i) m_stepCurves[i]->CommitMoveAll();
   m_stepBandOn = false;
+}
+
+void CGraph::ReachLinkedPoints() {
+  m_stepReach.Empty();
+  const auto reach = [this](CBasePoint* point) {
+    if (point == nullptr || point->m_stepReached) return;
+    point->m_stepReached = true;
+    m_stepReach.Append(point);
+  };
+  // Every selected point counts: a selected handle of a selected key is not
+  // among the moving points (its key moves it), yet keys linked to it are
+  // fitted into the limits with the moving ones.
+  for (int i = 0; i < m_moving.Count(); ++i) {
+    CBasePoint* point = m_moving[i];
+    reach(point);
+    if (!point->IsKey()) continue;
+    CCurvePoint* key = static_cast<CCurvePoint*>(point);
+    if (key->m_inHandle.m_selected) reach(&key->m_inHandle);
+    if (key->m_outHandle.m_selected) reach(&key->m_outHandle);
+  }
+  // Every link in either direction on either axis, a superset of the ones a
+  // move follows; each point once, so a chain is walked once.
+  for (int i = 0; i < m_stepReach.Count(); ++i) {
+    CBasePoint* point = m_stepReach[i];
+    if (point->m_curve != nullptr) point->m_curve->m_stepReached = true;
+    reach(point->m_prevX);
+    reach(point->m_nextX);
+    reach(point->m_prevY);
+    reach(point->m_nextY);
+  }
+}
+
+void CGraph::ClearReachedPoints() {
+  for (int i = 0; i < m_stepReach.Count(); ++i) {
+    CBasePoint* point = m_stepReach[i];
+    point->m_stepReached = false;
+    if (point->m_curve != nullptr) point->m_curve->m_stepReached = false;
+  }
+  m_stepReach.Empty();
 }
 
 void CGraph::RedrawStep(bool pumpMessages) {

@@ -203,6 +203,9 @@ class CBasePoint {
   std::int64_t m_tag = 0;  // the owner's; never read here, copied with the point
   bool m_selected = false;
   bool m_movePending = false;
+  // Reached through links from a moving point while a drag step finds the
+  // curves it can move; false between steps.
+  bool m_stepReached = false;
   CBasePoint* m_nextX = nullptr;  // links, not owned; made with SetLinks
   CBasePoint* m_nextY = nullptr;
   CBasePoint* m_prevX = nullptr;
@@ -543,8 +546,11 @@ class CCurve {
   // for the first while painting, every drag step for the second.
   int SelectedKeyCount() const;
   int SelectedPointCount() const;
-  // Whether a drag step can move any point of this curve: it holds the drag
-  // point or a selected point, or links lead into or out of it.
+  // Whether the curve holds the drag point or a selected point: the points a
+  // drag step moves by themselves.
+  bool HoldsMovingPoint(const CBasePoint* dragPoint) const;
+  // Whether a drag step can move any point of this curve: it holds a moving
+  // point, or links lead to one of its points from one (m_stepReached).
   bool TakesPartInStep(const CBasePoint* dragPoint) const;
   // MarkAllForMove, StoreDragStartAll and CollectMovingPoints in one walk.
   void PrepareStep(CBasePoint* dragPoint, XG_SimpleArray<CBasePoint*>& points);
@@ -594,7 +600,9 @@ class CCurve {
   std::vector<MoveReport> m_moves;  // kept between steps, so a drag step allocates nothing
   mutable int m_selectedKeys = -1;  // -1: not counted
   mutable int m_selectedPoints = -1;
-  bool m_linked = false;  // SetLinks touched a point of this curve; never cleared
+  // A point of this curve was reached through links from a moving point
+  // while a drag step finds its curves; false between steps.
+  bool m_stepReached = false;
   // The interpolator last dropped, kept for the next Rebuild to fill again:
   // a long curve then rebuilds without giving its room back and asking anew.
   CZVKQv2dHermiteInterpolator* m_spareInterpolator = nullptr;  // owned
@@ -693,7 +701,8 @@ class CGraph {
   // One step of a point drag by (dx, dy) pixels: every moving point moves
   // once (snapping, handle locks, links), the moved keys are pushed back
   // inside the limits, the graph redraws with pumping and every moved point
-  // reports (each curve rebuilt once).
+  // reports (each curve rebuilt once). Only the curves that hold a moving
+  // point, or that links lead to from one, are walked.
   void DragStep(int dx, int dy);
   void SetZoomMode(bool on) { m_zoomMode = on; }
   bool IsZoomMode() const { return m_zoomMode; }
@@ -870,6 +879,13 @@ class CGraph {
   // move, and the curves that take part.
   XG_SimpleArray<CBasePoint*> m_moving;
   XG_SimpleArray<CCurve*> m_stepCurves;
+  // The points reached through links from the moving points, in the order
+  // found; their m_stepReached (and their curves') is cleared after use.
+  XG_SimpleArray<CBasePoint*> m_stepReach;
+  // Follows the links from every moving point (m_moving, and the selected
+  // handles of the keys in it) and flags each point reached, and its curve.
+  void ReachLinkedPoints();
+  void ClearReachedPoints();
   // The columns (client x) a drag step changes, while the step runs.
   bool m_stepBandOn = false;
   bool m_stepBandWhole = false;

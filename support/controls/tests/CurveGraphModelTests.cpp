@@ -65,6 +65,10 @@ class RecordingGraph : public CGraph {
     m_yUpper = yUpper;
   }
   bool PointsMoved() const { return m_pointsMoved; }
+  void GetYLimits(double& lower, double& upper) const {
+    lower = m_yLower;
+    upper = m_yUpper;
+  }
 
   void OnRedraw(bool) override { ++redraws; }
   void OnCurvesChanged() override { log.push_back("curves changed"); }
@@ -631,6 +635,229 @@ TEST_F(CurveGraphDragStep, LinkedKeysOfCurvesWithoutASelectionMoveToo) {
   EXPECT_EQ(third->GetPoint(1)->m_y, 0);
   const Log log = graph.TakeLog();
   EXPECT_NE(std::find(log.begin(), log.end(), "changed c2k0 1"), log.end());
+}
+
+// A drag step compared with one that walks every curve of the graph: the
+// moves, the limits' correction, the reports and their order are the same,
+// while a curve that links do not connect to a moving point is left alone.
+namespace linkedstep {
+
+CCurve* AddCurveTo(RecordingGraph& graph, std::initializer_list<XG_2dPoint> points) {
+  CCurve* curve = graph.AddCurve();
+  for (const XG_2dPoint& p : points) curve->AddPoint(p.x, p.y, kTangentCardinal);
+  return curve;
+}
+
+void Link(int axis, std::initializer_list<CBasePoint*> points) {
+  XG_SimpleArray<CBasePoint*> list;
+  for (CBasePoint* p : points) list.Append(p);
+  ASSERT_TRUE(LinkPointsOnAxis(list, axis));
+}
+
+// A vector property's four curves as the curve editor makes them: x, y, z
+// and a travel curve locked in y and not editable, the keys of one tick
+// linked on x.
+void AddVectorRow(RecordingGraph& graph, double offset) {
+  CCurve* curves[4];
+  for (int i = 0; i < 4; ++i) {
+    curves[i] = AddCurveTo(graph, {{0, offset + i}, {1, offset + i + 0.5}, {2, offset + i},
+                                   {3, offset + i + 0.25}, {4, offset + i}});
+  }
+  curves[3]->SetLockY(true);
+  for (int k = 0; k < 5; ++k) {
+    Link(kAxisX, {curves[0]->GetPoint(k), curves[1]->GetPoint(k), curves[2]->GetPoint(k),
+                  curves[3]->GetPoint(k)});
+  }
+  curves[3]->SetEditable(false);
+}
+
+CCurvePoint* Key(RecordingGraph& graph, int curve, int key) { return graph.GetCurve(curve)->GetPoint(key); }
+
+// Every curve takes part: each key marked and its start stored, the moving
+// points listed curve by curve, moved, fitted into the limits and reported.
+void FullWalkStep(RecordingGraph& graph, int dx, int dy) {
+  XG_SimpleArray<CBasePoint*> moving;
+  if (graph.dragPoint != nullptr) moving.Append(graph.dragPoint);
+  for (int c = 0; c < graph.CurveCount(); ++c) {
+    graph.GetCurve(c)->MarkAllForMove();
+    graph.GetCurve(c)->StoreDragStartAll();
+    graph.GetCurve(c)->CollectMovingPoints(graph.dragPoint, moving);
+  }
+  for (int i = 0; i < moving.Count(); ++i) moving[i]->PropagateMove(dx, dy, true);
+  double xMin = 1e100, xMax = -1e100, yMin = 1e100, yMax = -1e100;
+  for (int c = 0; c < graph.CurveCount(); ++c) {
+    graph.GetCurve(c)->GrowExtent(true, xMin, xMax, yMin, yMax, false, false);
+  }
+  double limits[4];
+  graph.GetXLimits(limits[0], limits[1]);
+  graph.GetYLimits(limits[2], limits[3]);
+  const auto correction = [](double lower, double upper, double min, double max) {
+    if (lower != kNoLimit && min < lower) return lower - min;
+    if (upper != kNoLimit && max > upper) return upper - max;
+    return 0.0;
+  };
+  const double cx = correction(limits[0], limits[1], xMin, xMax);
+  const double cy = correction(limits[2], limits[3], yMin, yMax);
+  if (cx != 0 || cy != 0) {
+    for (int c = 0; c < graph.CurveCount(); ++c) graph.GetCurve(c)->MarkAllForMove();
+    for (int i = 0; i < moving.Count(); ++i) moving[i]->PropagateMove(cx, cy, false);
+  }
+  for (int c = 0; c < graph.CurveCount(); ++c) graph.GetCurve(c)->CommitMoveAll();
+}
+
+// Every key and handle position, curve by curve.
+std::vector<double> Positions(const RecordingGraph& graph) {
+  std::vector<double> all;
+  for (int c = 0; c < graph.CurveCount(); ++c) {
+    for (int k = 0; k < graph.GetCurve(c)->PointCount(); ++k) {
+      const CCurvePoint* key = graph.GetCurve(c)->GetPoint(k);
+      all.insert(all.end(), {key->m_x, key->m_y, key->m_inHandle.m_x, key->m_inHandle.m_y,
+                             key->m_outHandle.m_x, key->m_outHandle.m_y});
+    }
+  }
+  return all;
+}
+
+}  // namespace linkedstep
+
+TEST_F(CurveGraphModel, DragStepsOverLinkedCurvesMoveAsAFullWalkAndSkipUnreachedCurves) {
+  using namespace linkedstep;
+  using Build = void (*)(RecordingGraph& graph);
+  const struct {
+    const char* name;
+    Build build;         // curves, links, selection and the drag point
+    Build between;       // a change between two steps; null: one step
+    int dx, dy;
+    std::vector<int> reported;   // curves whose points report a move
+    std::vector<int> unreached;  // curves the (last) step leaves alone
+  } rows[] = {
+      {"the dragged row of three vector rows",
+       [](RecordingGraph& g) {
+         for (int r = 0; r < 3; ++r) AddVectorRow(g, 3.0 * r);
+         Key(g, 0, 2)->Select(kSelect);
+         g.dragPoint = Key(g, 0, 2);
+       },
+       nullptr, 10, -20, {0, 1, 2, 3}, {4, 5, 6, 7, 8, 9, 10, 11}},
+      {"a second selection brings its row",
+       [](RecordingGraph& g) {
+         for (int r = 0; r < 3; ++r) AddVectorRow(g, 3.0 * r);
+         Key(g, 0, 2)->Select(kSelect);
+         Key(g, 9, 1)->Select(kSelect);
+         g.dragPoint = Key(g, 0, 2);
+       },
+       nullptr, -10, 30, {0, 1, 2, 3, 8, 9, 10, 11}, {4, 5, 6, 7}},
+      {"links across axes reach a curve without selection",
+       [](RecordingGraph& g) {
+         for (double c = 0; c < 4; ++c) AddCurveTo(g, {{0, c}, {1, c + 0.5}, {2, c}});
+         Link(kAxisX, {Key(g, 0, 0), Key(g, 1, 0)});
+         Link(kAxisY, {Key(g, 2, 0), Key(g, 0, 0)});
+         // Another key of a reached curve leads on to a curve that stays.
+         Link(kAxisY, {Key(g, 1, 2), Key(g, 3, 2)});
+         Key(g, 0, 0)->Select(kSelect);
+         g.dragPoint = Key(g, 0, 0);
+       },
+       nullptr, 10, -20, {0, 1, 2}, {3}},
+      {"a key linked on both axes takes the whole move",
+       [](RecordingGraph& g) {
+         for (double c = 0; c < 3; ++c) AddCurveTo(g, {{0, c}, {1, c + 0.5}, {2, c}});
+         Link(kAxisX, {Key(g, 0, 1), Key(g, 1, 1)});
+         Link(kAxisY, {Key(g, 0, 1), Key(g, 1, 1)});
+         Link(kAxisX, {Key(g, 2, 0), Key(g, 2, 2)});
+         Key(g, 0, 1)->Select(kSelect);
+         g.dragPoint = Key(g, 0, 1);
+       },
+       nullptr, 20, 10, {0, 1}, {2}},
+      {"a dragged handle's link",
+       [](RecordingGraph& g) {
+         for (double c = 0; c < 3; ++c) AddCurveTo(g, {{0, c}, {1, c + 0.5}, {2, c}, {3, c}});
+         CCurvePoint* key = Key(g, 0, 1);
+         key->m_inHandle.m_tangentType = key->m_outHandle.m_tangentType = kTangentCustom;
+         key->m_outHandle.Select(kSelect);
+         Link(kAxisX, {&key->m_outHandle, Key(g, 1, 1)});
+         Link(kAxisX, {Key(g, 2, 1), Key(g, 0, 2)});
+         g.dragPoint = &key->m_outHandle;
+       },
+       nullptr, 10, -10, {0, 1}, {2}},
+      {"a selected handle of a selected key joins the limits' fit",
+       [](RecordingGraph& g) {
+         for (int c = 0; c < 3; ++c) AddCurveTo(g, {{0, 1}, {1, 1.5}, {2, 1}, {3, 1}});
+         Key(g, 1, 0)->SetY(3.5);
+         CCurvePoint* key = Key(g, 0, 1);
+         key->m_inHandle.m_tangentType = key->m_outHandle.m_tangentType = kTangentCustom;
+         key->Select(kSelect);
+         key->m_outHandle.Select(kSelect);
+         // Above the limit: the step pulls every moving point down with it.
+         Link(kAxisX, {&key->m_outHandle, Key(g, 1, 0)});
+         Link(kAxisX, {Key(g, 2, 0), Key(g, 2, 3)});
+         g.SetLimits(kNoLimit, kNoLimit, kNoLimit, 3);
+         g.dragPoint = key;
+       },
+       nullptr, 10, -10, {0}, {2}},
+      {"a removed key's neighbours stay linked",
+       [](RecordingGraph& g) {
+         for (double c = 0; c < 3; ++c) AddCurveTo(g, {{0, c}, {1, c + 0.5}, {2, c}});
+         Link(kAxisX, {Key(g, 0, 0), Key(g, 1, 0), Key(g, 2, 0)});
+         Key(g, 0, 0)->Select(kSelect);
+         g.dragPoint = Key(g, 0, 0);
+       },
+       [](RecordingGraph& g) { g.GetCurve(1)->RemovePoint(Key(g, 1, 0)); },
+       10, 10, {0, 2}, {1}},
+      {"a removed link's curve is left",
+       [](RecordingGraph& g) {
+         for (double c = 0; c < 2; ++c) AddCurveTo(g, {{0, c}, {1, c + 0.5}, {2, c}});
+         Link(kAxisX, {Key(g, 0, 1), Key(g, 1, 1)});
+         Key(g, 0, 1)->Select(kSelect);
+         g.dragPoint = Key(g, 0, 1);
+       },
+       [](RecordingGraph& g) { g.GetCurve(1)->RemovePoint(Key(g, 1, 1)); },
+       -10, 0, {0}, {1}},
+  };
+  constexpr double kUntouched = -12345;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    RecordingGraph stepped, walked;
+    for (RecordingGraph* g : {&stepped, &walked}) {
+      row.build(*g);
+      g->ResetAnchors();
+      if (row.between != nullptr) {
+        if (g == &stepped) {
+          g->DragStep(row.dx, row.dy);
+        } else {
+          FullWalkStep(*g, row.dx, row.dy);
+        }
+        row.between(*g);
+      }
+      g->TakeLog();
+    }
+    for (int c : row.unreached) {
+      for (int k = 0; k < stepped.GetCurve(c)->PointCount(); ++k) {
+        Key(stepped, c, k)->m_dragStartX = kUntouched;
+      }
+    }
+    stepped.DragStep(row.dx, row.dy);
+    FullWalkStep(walked, row.dx, row.dy);
+    EXPECT_EQ(Positions(stepped), Positions(walked));
+    const Log log = stepped.TakeLog();
+    EXPECT_EQ(log, walked.TakeLog());
+    for (int c : row.reported) {
+      const std::string prefix = "moved c" + std::to_string(c) + "k";
+      EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                              [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }))
+          << "curve " << c << " reports a move";
+    }
+    for (int c : row.unreached) {
+      for (int k = 0; k < stepped.GetCurve(c)->PointCount(); ++k) {
+        EXPECT_EQ(Key(stepped, c, k)->m_dragStartX, kUntouched) << "curve " << c << " key " << k;
+      }
+    }
+    for (int c = 0; c < stepped.CurveCount(); ++c) {
+      for (int k = 0; k < stepped.GetCurve(c)->PointCount(); ++k) {
+        const CCurvePoint* key = Key(stepped, c, k);
+        EXPECT_FALSE(key->m_stepReached || key->m_inHandle.m_stepReached || key->m_outHandle.m_stepReached)
+            << "no mark outlives the step: curve " << c << " key " << k;
+      }
+    }
+  }
 }
 
 TEST_F(CurveGraphModel, HandlesShowTheTangentsTheCurveUsesAndCustomOnesStay) {
