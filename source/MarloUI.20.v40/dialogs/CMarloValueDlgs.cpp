@@ -1,6 +1,9 @@
 #include "dialogs/CMarloValueDlgs.h"
 
+#include <COrvexApp.h>
+
 #include "CMarloApp.h"
+#include "shell/CMarloUI.h"
 
 // ---- CMarloRotationOrderDlg
 
@@ -126,4 +129,18 @@ void CMarloStringEditDlg::OnOK() {
   m_edit.GetWindowText(text);
   m_text = text;
   EndDialog(IDOK);
+}
+
+bool MarloAskTimelineNumber(CWnd* parent, UINT captionText, UINT promptText,
+                            const wchar_t* helpTopic, int value, int minimum, int maximum,
+                            int& answer) {
+  AFX_MAINTAIN_STATE2 moduleState(AfxGetStaticModuleState());
+  CMarloEditBoxDlg dialog(parent != nullptr ? parent : CWnd::FromHandle(OrvexApp().MainWnd()));
+  dialog.m_caption = MarloUI().LocalizedString(captionText);
+  dialog.m_prompt = MarloUI().LocalizedString(promptText);
+  dialog.m_helpTopic = helpTopic;
+  dialog.SetValue(value, minimum, maximum, false);
+  if (dialog.DoModal() != IDOK || dialog.Varies()) return false;
+  answer = dialog.Value();
+  return true;
 }

@@ -86,6 +86,14 @@ class CMarloEditBoxDlg : public CMarloDialog {
   bool m_varies = false;
 };
 
+// The one-number dialog of the timeline's menus: caption and prompt are UI
+// texts, the value starts at value and is kept within minimum .. maximum.
+// True with the entered number after OK; false after Cancel or when the edit
+// was left without a value. A null parent stands for the host's main window.
+bool MarloAskTimelineNumber(CWnd* parent, UINT captionText, UINT promptText,
+                            const wchar_t* helpTopic, int value, int minimum, int maximum,
+                            int& answer);
+
 // One line of text. OK takes the text as it stands, empty included: checking
 // it is the caller's.
 class CMarloStringEditDlg : public CMarloDialog {

@@ -114,20 +114,6 @@ void KeyCurrentValues(CMarloEntity& entity, CMarloEntity::eEntityType kind,
 
 }  // namespace
 
-bool MarloAskTimelineNumber(CWnd* parent, UINT captionText, UINT promptText,
-                            const wchar_t* helpTopic, int value, int minimum, int maximum,
-                            int& answer) {
-  AFX_MAINTAIN_STATE2 moduleState(AfxGetStaticModuleState());
-  CMarloEditBoxDlg dialog(parent != nullptr ? parent : CWnd::FromHandle(OrvexApp().MainWnd()));
-  dialog.m_caption = Text(captionText);
-  dialog.m_prompt = Text(promptText);
-  dialog.m_helpTopic = helpTopic;
-  dialog.SetValue(value, minimum, maximum, false);
-  if (dialog.DoModal() != IDOK || dialog.Varies()) return false;
-  answer = dialog.Value();
-  return true;
-}
-
 CMarloAddKeyframeMenu::~CMarloAddKeyframeMenu() { Reset(); }
 
 CMenu* CMarloAddKeyframeMenu::NewPopup() {

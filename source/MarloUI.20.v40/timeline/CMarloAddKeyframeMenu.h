@@ -19,14 +19,6 @@
 class CMenu;
 class CWnd;
 
-// The one-number dialog of the timeline's menus: caption and prompt are UI
-// texts, the value starts at value and is kept within minimum .. maximum.
-// True with the entered number after OK; false after Cancel or when the edit
-// was left without a value. A null parent stands for the host's main window.
-bool MarloAskTimelineNumber(CWnd* parent, UINT captionText, UINT promptText,
-                            const wchar_t* helpTopic, int value, int minimum, int maximum,
-                            int& answer);
-
 // What one item of the pop-up keys.
 struct CMarloAddKeyframeTarget {
   enum KeyframeKind : int {

@@ -24,6 +24,7 @@
 #include "ZVKQvTimelineCStrip.h"
 #include "ZVKQvTimelineCTickMarker.h"
 #include "ZVKWindowHelpers.h"
+#include "dialogs/CMarloValueDlgs.h"
 #include "keyframeeditor/CMarloKeyframeEditorDlg.h"
 #include "shared/CMarloUndoRecordScope.h"
 #include "shared/MarloCommandHelpers.h"

@@ -12,6 +12,7 @@
 #include "CMarloDocument.h"
 #include "IMarloDocumentProperties.h"
 #include "commands/CMarloTimelineCmds.h"
+#include "dialogs/CMarloValueDlgs.h"
 #include "shared/CMarloUndoRecordScope.h"
 #include "shell/CMarloUI.h"
 #include "timeline/CMarloAddKeyframeMenu.h"
