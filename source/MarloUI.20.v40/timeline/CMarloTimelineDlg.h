@@ -12,9 +12,11 @@
 // ended) and tags what it changes with source of change 128; a re-entrance
 // counter keeps the window's own echoes out.
 //
-// The window's parts live in three files: CMarloTimelineDlg.cpp (the window,
-// its refresh, ticks and ranges), CMarloTimelinePlayback.cpp (playback) and
-// CMarloTimelineTransformEdits.cpp (the mode buttons and X/Y/Z edits).
+// The window's parts live in five files: CMarloTimelineDlg.cpp (the window,
+// its refresh, ticks and ranges), CMarloTimelinePlayback.cpp (playback),
+// CMarloTimelineTransformEdits.cpp (the mode buttons and X/Y/Z edits),
+// CMarloTimelineMarkerEditing.cpp (keyframe and limit marker gestures and
+// menus) and CMarloTimelineOptionsMenu.cpp (the options menu).
 
 #include <XG_SimpleArray.h>
 #include <afx.h>
