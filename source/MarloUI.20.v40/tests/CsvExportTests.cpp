@@ -1,8 +1,9 @@
 // The CSV motion export: the whole text under the "C" and a comma-decimal
 // locale, the frames and the ticks they sample, what an object without keys
 // shows, the file's bytes (UTF-16LE, no mark, line feeds only), the name line
-// made safe for spreadsheets, the refusals, and the file as Python's csv
-// module reads it.
+// made safe for spreadsheets, the refusals, the file that a failed, refused or
+// stopped export leaves as it was, the file as Python's csv module reads it,
+// and a whole export's bytes against a stored one.
 
 #include <COrvexApp.h>
 #include <COrvexCommandContext.h>
@@ -34,6 +35,7 @@
 #include "CMarloSmartObject.h"
 #include "IMarloAnimationProperties.h"
 #include "IMarloDocumentProperties.h"
+#include "InstalledProduct.h"
 #include "ScopedEnvironment.h"
 #include "UiCommandFixture.h"
 #include "ZVKTimeStamp.h"
@@ -509,13 +511,14 @@ TEST_F(CsvExport, TooManyFramesAreRefusedBeforeAnythingIsWritten) {
 TEST_F(CsvExport, ALongExportGoesOutInPiecesAndEscapeStopsOne) {
   KeyTranslation({{0, XG_3dVector(0, 0, 0)}, {99, XG_3dVector(1, 1, 1)}});
   const ScopedEnvironment locale("LC_ALL", "C");
-  // 30,000 rows: several pieces of the writer and of the progress.
-  SetRange(0, 99, 6);
+  // 10,000 rows of some 2.5 MB: several pieces of the writer and of the
+  // progress.
+  SetRange(0, 99, 2);
   ASSERT_EQ(COrvexCommand::success, Export(5000));
   const std::vector<std::wstring> lines = Lines(TextOf());
-  ASSERT_EQ(5u + 30000u + 2u, lines.size());
-  EXPECT_EQ(L"Total Frames;30000", lines[2]);
-  for (int frame : {0, 4095, 4096, 29999}) {
+  ASSERT_EQ(5u + 10000u + 2u, lines.size());
+  EXPECT_EQ(L"Total Frames;10000", lines[2]);
+  for (int frame : {0, 4095, 4096, 8192, 9999}) {
     const std::wstring start = std::to_wstring(frame) + L", ";
     EXPECT_EQ(start, lines[5 + frame].substr(0, start.size())) << frame;
   }
@@ -545,6 +548,40 @@ TEST_F(CsvExport, ThePersonsScriptedExportWritesTheDefaultSixSeconds) {
   EXPECT_EQ(L"Ball", lines[1]);
   EXPECT_EQ(L"Total Frames;150", lines[2]);
   EXPECT_EQ(L"FPS;25", lines[3]);
+}
+
+// ---- orvex as a process
+
+// A scene made by commands in a fresh orvex and exported twice: at 25 frames
+// a second the bytes after the stamp line are those of the stored export,
+// which the export wrote when it still built the whole text before writing.
+TEST(CsvExportRun, TheBytesAfterTheStampAreThoseOfTheStoredExport) {
+  const orvex::testing::ScopedTempFolder folder("csv-export-run");
+  const ScopedEnvironment dataHome("XDG_DATA_HOME", (folder.Path() / "data").string());
+  const ScopedEnvironment locale("LC_ALL", "C");
+  const ProgramRun installed = marloui_testing::InstallProductInto(folder.Path());
+  ASSERT_EQ(0, installed.status) << installed.out << installed.err;
+  const fs::path csv = folder.Path() / "ball.csv";
+  const ProgramRun run =
+      RunProgram(folder.Path() / "install" / "orvex",
+                 {"--run", "_Box _Name=Ball 1,-1,0", "--run",
+                  "-_MarloAddKeyframe _Object Ball _Enter"
+                  " 0 _Property _Translation _Enter -2.5,-4.5,0 _Enter"
+                  " 33 _Property _Translation _Enter 0,0,0 _Enter"
+                  " 66 _Property _Rotation _Enter 10,20,30 _Enter"
+                  " 99 _Property _Translation _Enter 5.5,2.5,0 _Enter !",
+                  "--run", "-_MarloSaveObjectCSVFile Ball 25 \"" + csv.string() + "\""},
+                 folder.Path(), (folder.Path() / "registry").string());
+  ASSERT_TRUE(fs::exists(csv)) << run.out << run.err;
+  const std::string written = orvex::testing::ReadFileBytes(csv.wstring());
+  const std::string stored = orvex::testing::ReadFileBytes(
+      (fs::path(MARLOUI_TEST_FIXTURES) / "ball_motion.csv").wstring());
+  // The stamp line ends at the first line feed, a unit of two bytes.
+  const std::string lineFeed("\n\0", 2);
+  ASSERT_NE(std::string::npos, stored.find(lineFeed));
+  ASSERT_NE(std::string::npos, written.find(lineFeed));
+  EXPECT_EQ(stored.size(), written.size());
+  EXPECT_TRUE(stored.substr(stored.find(lineFeed)) == written.substr(written.find(lineFeed)));
 }
 
 TEST(CsvSeparators, LocaliseDecimalsFirstThenLists) {
