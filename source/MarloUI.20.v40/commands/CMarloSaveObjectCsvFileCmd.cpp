@@ -265,8 +265,14 @@ class ReplacingTextFile {
   std::string m_bytes;
 };
 
-// Escape held down now: the person wants the export to stop.
-bool StopAsked() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
+// Escape held down now: the person wants the export to stop. A key held on
+// the display reaches the key state as the thread reads its input, so the
+// queue is looked at first (its messages stay for after the command).
+bool StopAsked() {
+  MSG message;
+  PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+  return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+}
 
 }  // namespace
 
