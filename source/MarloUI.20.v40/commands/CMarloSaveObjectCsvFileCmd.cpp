@@ -13,10 +13,8 @@
 #include <mfc/CFile.h>
 #include <mfc/CFileDialog.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <ctime>
-#include <cwchar>
 #include <string>
 
 #include "CMarloAnimatableProperty.h"
