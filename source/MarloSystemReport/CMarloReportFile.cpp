@@ -7,6 +7,7 @@
 #include "CMarloSystemReportDlg.h"
 #include "MarloReportArchive.h"
 #include "ZVKRegistryViewKey.h"
+#include "ZVKTempFileCopy.h"
 
 namespace {
 
@@ -150,8 +151,26 @@ void CloseQuietly(CFile& file) {
   }
 }
 
-const wchar_t* const kSecretWords[] = {L"password", L"passwd", L"secret", L"token",
-                                       L"credential"};
+// Parts of value names whose data the report never shows: secrets, and the
+// e-mail notice's addresses and gateway, which are the user's own.
+const wchar_t* const kWithheldWords[] = {
+    L"password", L"passwd", L"pwd",     L"pass",      L"secret",     L"token",   L"credential",
+    L"auth",     L"apikey", L"api_key", L"accesskey", L"privatekey", L"address", L"gateway"};
+
+// A missing key or folder leaves its lines out; any other failure is said.
+bool IsMissing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
+
+// Why a key or a folder could not be read, in words for support.
+const wchar_t* ReasonOf(DWORD code) {
+  switch (code) {
+    case ERROR_ACCESS_DENIED: return L"access is denied";
+    case ERROR_BADDB: return L"the registry file is damaged";
+    case ERROR_CANTREAD: return L"the registry file cannot be read";
+    case ERROR_NOT_ENOUGH_MEMORY: return L"there is not enough memory";
+    case ERROR_TOO_MANY_OPEN_FILES: return L"too many files are open";
+    default: return L"it cannot be opened";
+  }
+}
 
 }  // namespace
 
@@ -159,7 +178,7 @@ bool MarloReportWithholdsValue(const wchar_t* name) {
   if (name == nullptr) return false;
   std::wstring lower(name);
   for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(c));
-  for (const wchar_t* word : kSecretWords)
+  for (const wchar_t* word : kWithheldWords)
     if (lower.find(word) != std::wstring::npos) return true;
   return false;
 }
@@ -204,17 +223,19 @@ bool CMarloReportFile::Create() {
     m_file.Close();
   } catch (CFileException* failure) {
     // A report cut short (a full disk) is no report: say so as for a file
-    // that cannot be created, and pack nothing.
+    // that cannot be created, and pack nothing; the part written goes.
     const LONG code = failure->m_lOsError;
     failure->Delete();
     CloseQuietly(m_file);
+    DeleteFileW(textPath.AsWide());
     CZVKString text;
     text.Format(Localized(kReportFileErrorText, L"Error %d creating file %S", true).AsWide(),
                 static_cast<int>(code), textPath.AsWide());
     ShowWarning(text);
     return false;
   }
-  DeleteFileW(m_archivePath.AsWide());
+  // An archive already at the path is replaced by ZipReport only once the
+  // new one is whole.
   if (ZipReport(textPath)) DeleteFileW(textPath.AsWide());
   return true;
 }
@@ -228,6 +249,11 @@ void CMarloReportFile::WriteLine(const CZVKString& text) {
                         nullptr);
   bytes += "\r\n";
   m_file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+}
+
+void CMarloReportFile::WriteNotRead(const CZVKString& what, DWORD code) {
+  WriteLine(ZVKFormat(L"Could not read %S: %S (error %d)", what.AsWide(), ReasonOf(code),
+                      static_cast<int>(code)));
 }
 
 void CMarloReportFile::WriteTitle(const wchar_t* title) {
@@ -384,7 +410,11 @@ void CMarloReportFile::ListFiles(const CZVKString& folder, const CZVKString& pat
   WriteLine(L"");
   WIN32_FIND_DATAW found{};
   HANDLE find = FindFirstFileW(search.AsWide(), &found);
-  if (find == INVALID_HANDLE_VALUE) return;
+  if (find == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (!IsMissing(error)) WriteNotRead(folder, error);
+    return;
+  }
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     SYSTEMTIME time{};
@@ -466,7 +496,12 @@ void CMarloReportFile::WriteRegistrySection(int view) {
 
 void CMarloReportFile::DumpRegistryKey(HKEY root, const CZVKString& path, int view) {
   ZVKRegistryViewKey keys(view);
-  if (!keys.Open(root, path.AsWide())) return;
+  if (!keys.Open(root, path.AsWide())) {
+    if (!IsMissing(static_cast<DWORD>(keys.OpenError())))
+      WriteNotRead(CZVKString(RootName(root)) + L"\\" + path,
+                   static_cast<DWORD>(keys.OpenError()));
+    return;
+  }
   CZVKString name;
   while (keys.NextSubKeyName(name)) {
     const CZVKString subPath = path + L"\\" + name;
@@ -478,6 +513,9 @@ void CMarloReportFile::DumpRegistryKey(HKEY root, const CZVKString& path, int vi
       DWORD type = REG_NONE;
       while (values.NextValueName(valueName, type))
         WriteRegistryValue(root, subPath, valueName, type, view);
+    } else if (!IsMissing(static_cast<DWORD>(values.OpenError()))) {
+      WriteNotRead(CZVKString(RootName(root)) + L"\\" + subPath,
+                   static_cast<DWORD>(values.OpenError()));
     }
     DumpRegistryKey(root, subPath, view);
   }
@@ -541,6 +579,9 @@ void CMarloReportFile::WriteVideoDriverSection(int view) {
       DWORD type = REG_NONE;
       while (values.NextValueName(valueName, type))
         WriteRegistryValue(HKEY_LOCAL_MACHINE, path, valueName, type, view);
+    } else if (!IsMissing(static_cast<DWORD>(values.OpenError()))) {
+      WriteNotRead(CZVKString(L"HKEY_LOCAL_MACHINE\\") + path,
+                   static_cast<DWORD>(values.OpenError()));
     }
   }
   WriteLine(L" ");
@@ -588,16 +629,23 @@ bool AddReportEntry(zipFile archive, const CZVKString& textPath) {
 }  // namespace
 
 bool CMarloReportFile::ZipReport(const CZVKString& textPath) {
-  zlib_filefunc64_def functions = MarloReportArchiveFileFunctions();
-  zipFile archive = zipOpen2_64(m_archivePath.AsWide(), APPEND_STATUS_CREATE, nullptr, &functions);
-  if (archive != nullptr) {
-    const bool added = AddReportEntry(archive, textPath);
-    const bool closed = zipClose(archive, nullptr) == ZIP_OK;
-    if (added && closed) return true;
-    // A broken archive would look like a report sent: it goes, and the text
-    // stays for the user to send instead.
-    DeleteFileW(m_archivePath.AsWide());
+  m_archived = false;
+  // Packed beside the chosen path under a name of its own, then renamed over
+  // it: an archive already there is replaced by a whole one or not at all.
+  const CZVKString partial = ZVKReserveSiblingFile(m_archivePath.AsWide());
+  if (partial.Length() > 0) {
+    zlib_filefunc64_def functions = MarloReportArchiveFileFunctions();
+    zipFile archive = zipOpen2_64(partial.AsWide(), APPEND_STATUS_CREATE, nullptr, &functions);
+    if (archive != nullptr) {
+      const bool added = AddReportEntry(archive, textPath);
+      const bool closed = zipClose(archive, nullptr) == ZIP_OK;
+      m_archived = added && closed &&
+                   MoveFileExW(partial.AsWide(), m_archivePath.AsWide(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    }
+    if (!m_archived) DeleteFileW(partial.AsWide());
   }
+  if (m_archived) return true;
   ShowWarning(Localized(kReportZipErrorText, L"Error creating zip.", false));
   return false;
 }

@@ -27,8 +27,12 @@ class CMarloReportFile {
 
   // Writes the report and packs it. True when the text was written, also
   // when packing failed (the text then stays at archive path + ".tmp");
-  // false when the text file cannot be created or written.
+  // false when the text file cannot be created or written (what was written
+  // of it goes). An archive already at the path stays until a whole new one
+  // takes its place.
   bool Create();
+  // Whether the archive was made at the path by the last Create.
+  bool Archived() const { return m_archived; }
 
   // The short system name ("Windows 7"; this system's own name off Windows)
   // into name; version is filled with the basic version record.
@@ -37,7 +41,8 @@ class CMarloReportFile {
   static void GetWindowsProductName(CZVKString& name);
 
   // Packs the text file into the archive; false when the archive could not
-  // be made whole (the warning was shown and no archive is left).
+  // be made whole (the warning was shown, and the path holds what it held
+  // before).
   bool ZipReport(const CZVKString& textPath);
 
   const CZVKString& ArchivePath() const { return m_archivePath; }
@@ -53,6 +58,9 @@ class CMarloReportFile {
                           int view);
   void ListFiles(const CZVKString& folder, const CZVKString& pattern);
   void ShowWarning(const CZVKString& text);
+  // The line that says a key or a folder could not be read, and why: a
+  // missing one leaves its lines out, anything else is said.
+  void WriteNotRead(const CZVKString& what, DWORD code);
 
  private:
   void WritePassBanner(const wchar_t* title);
@@ -62,9 +70,12 @@ class CMarloReportFile {
   CZVKString m_archivePath;
   CFile m_file;
   CMarloSystemReportDlg* m_owner;
+  bool m_archived = false;
 };
 
-// Whether a registry value's name says it holds a secret ("password",
-// "passwd", "secret", "token" or "credential", any case): the report names
-// such a value without its data.
+// Whether a registry value's name says its data is not for support, any case:
+// a secret (it holds "password", "passwd", "pwd", "pass", "secret", "token",
+// "credential", "auth", "apikey", "api_key", "accesskey" or "privatekey"), or
+// the e-mail notice's addresses and gateway ("address", "gateway"). The report
+// names such a value without its data.
 bool MarloReportWithholdsValue(const wchar_t* name);

@@ -10,8 +10,14 @@ BOOL CMarloSystemReportApp::InitInstance() {
   CMarloSystemReportDlg dlg;
   m_pMainWnd = &dlg;
   dlg.DoModal();
+  m_exitStatus = dlg.ReportFailed() ? 1 : 0;
   m_pMainWnd = nullptr;
   // The dialog has closed, whichever button closed it: the program ends
   // rather than running a message loop.
   return FALSE;
+}
+
+int CMarloSystemReportApp::ExitInstance() {
+  CWinApp::ExitInstance();
+  return m_exitStatus;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The report program's application: it runs the report dialog and ends when
-// the dialog closes.
+// the dialog closes, with a status other than 0 when the report was asked for
+// and not made.
 
 #include <afx.h>
 
@@ -10,4 +11,9 @@ class CMarloSystemReportApp : public CWinApp {
   CMarloSystemReportApp() = default;
 
   BOOL InitInstance() override;
+  // 1 when the report was asked for and not made, else 0.
+  int ExitInstance() override;
+
+ private:
+  int m_exitStatus = 0;
 };

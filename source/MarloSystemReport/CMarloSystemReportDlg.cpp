@@ -129,8 +129,10 @@ void CMarloSystemReportDlg::OnOK() {
   const INT_PTR result = dialog.DoModal();
   if (result == IDOK) {
     CMarloReportFile report(CZVKString(dialog.GetPathName().GetString()), this);
-    // Whatever the result: failures were shown to the user already.
+    // Whatever the result the dialog ends: failures were shown to the user
+    // already. Only the exit status still tells a script.
     report.Create();
+    m_reportFailed = !report.Archived();
     EndDialog(IDOK);
     return;
   }

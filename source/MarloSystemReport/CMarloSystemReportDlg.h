@@ -46,6 +46,9 @@ class CMarloSystemReportDlg : public CDialog {
   // path.
   CZVK_XMLStringTable* LanguageTable() const { return m_pLanguageTable; }
   HICON Icon() const { return m_hIcon; }
+  // Whether OK was chosen and the report archive was not made (the user was
+  // told why); the program's exit status says so.
+  bool ReportFailed() const { return m_reportFailed; }
 
   // The host's user-interface language as the registry holds it: 1 to 5
   // decimal digits under the host's 4.0 settings, else under its 5.0
@@ -69,4 +72,5 @@ class CMarloSystemReportDlg : public CDialog {
  private:
   HICON m_hIcon;
   CZVK_XMLStringTable* m_pLanguageTable = nullptr;
+  bool m_reportFailed = false;
 };

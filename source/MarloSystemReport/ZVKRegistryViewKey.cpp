@@ -5,11 +5,12 @@
 bool ZVKRegistryViewKey::Open(HKEY root, const wchar_t* path) {
   Close();
   m_index = 0;
+  m_openError = ERROR_INVALID_PARAMETER;
   if (path == nullptr) return false;
   HKEY key = nullptr;
-  if (RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | ViewAccess(),
-                    &key) != ERROR_SUCCESS)
-    return false;
+  m_openError =
+      RegOpenKeyExW(root, path, 0, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | ViewAccess(), &key);
+  if (m_openError != ERROR_SUCCESS) return false;
   m_key = key;
   return true;
 }

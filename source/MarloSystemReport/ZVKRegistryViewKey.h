@@ -20,8 +20,12 @@ class ZVKRegistryViewKey : public ZVKRegistryValueEnumerator {
   // 1: the 64-bit view; any other value the 32-bit view.
   explicit ZVKRegistryViewKey(int view) : m_view(view) {}
 
-  // Closes a held key and opens root\path for its values and subkeys.
+  // Closes a held key and opens root\path for its values and subkeys; the
+  // system's code of a failure is kept (OpenError).
   bool Open(HKEY root, const wchar_t* path);
+  // Why the last Open failed: ERROR_FILE_NOT_FOUND for a missing key;
+  // ERROR_SUCCESS after one that succeeded.
+  LONG OpenError() const { return m_openError; }
   // The value's data as text; false when the key or value is missing or the
   // data is longer than kMaxStringChars characters.
   bool ReadString(HKEY root, const wchar_t* path, const wchar_t* name, CZVKString& text);
@@ -38,4 +42,5 @@ class ZVKRegistryViewKey : public ZVKRegistryValueEnumerator {
   bool Query(HKEY root, const wchar_t* path, const wchar_t* name, BYTE* data, DWORD& size);
 
   int m_view;
+  LONG m_openError = ERROR_SUCCESS;
 };

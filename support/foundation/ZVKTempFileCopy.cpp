@@ -24,12 +24,12 @@ bool IsFile(const wchar_t* path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// Reserves a new empty file "zvk<hex>.tmp" in the folder of the given path,
-// so that a rename onto the path stays in its folder. Empty when none could be
-// made.
-CZVKString ReserveSiblingName(const CZVKString& path) {
-  const int separator = std::max(path.ReverseFind(L'/'), path.ReverseFind(L'\\'));
-  const CZVKString folder = path.Left(separator + 1);  // with its separator; empty for none
+}  // namespace
+
+CZVKString ZVKReserveSiblingFile(const wchar_t* path) {
+  const CZVKString given(path != nullptr ? path : L"");
+  const int separator = std::max(given.ReverseFind(L'/'), given.ReverseFind(L'\\'));
+  const CZVKString folder = given.Left(separator + 1);  // with its separator; empty for none
   static std::atomic<unsigned> next{GetTickCount()};
   for (int attempt = 0; attempt < 100; ++attempt) {
     wchar_t name[16];
@@ -46,8 +46,6 @@ CZVKString ReserveSiblingName(const CZVKString& path) {
   }
   return CZVKString();
 }
-
-}  // namespace
 
 ZVKTempFileCopy::ZVKTempFileCopy(const wchar_t* path, bool copyIn, bool deleteWorking)
     : m_deleteWorking(deleteWorking), m_copyIn(copyIn), m_path(path) {}
@@ -93,7 +91,7 @@ void ZVKTempFileCopy::CopyBack() const {
   const CString folder = ZVKGetFolderPart(m_path.AsWide());
   if (!folder.IsEmpty() && !ZVKPathIsDirectory(folder)) ZVKCreateDirectoryPath(folder);
   // Failures are not reported; they only must not cost the original.
-  const CZVKString staging = ReserveSiblingName(m_path);
+  const CZVKString staging = ZVKReserveSiblingFile(m_path.AsWide());
   if (staging.Length() == 0) return;
   if (!CopyFileW(m_workingPath.AsWide(), staging.AsWide(), FALSE) ||
       !MoveFileExW(staging.AsWide(), m_path.AsWide(), MOVEFILE_REPLACE_EXISTING))

@@ -8,6 +8,12 @@
 
 #include "CZVKString.h"
 
+// Reserves a new empty file "zvk<hex>.tmp" in the folder of the path (made
+// only when no file of that name exists, so nobody's file is taken), for a
+// write that is then renamed over the path and so stays in its folder. Empty
+// when none could be made.
+CZVKString ZVKReserveSiblingFile(const wchar_t* path);
+
 class ZVKTempFileCopy {
  public:
   ZVKTempFileCopy(const wchar_t* path, bool copyIn, bool deleteWorking);

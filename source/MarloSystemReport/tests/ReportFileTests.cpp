@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/statvfs.h>
+
 #include <fstream>
 #include <sstream>
 
 #include "MarloReportArchive.h"
 #include "ReportFixture.h"
+#include "SmallFileSystem.h"
 
 namespace {
 
@@ -118,6 +121,40 @@ TEST_F(ReportFileTest, EdgeCasesAsATable) {
         "    MyCredentials = (withheld)\r\n", "    Secret = (withheld)\r\n",
         "    SmtpPassword = (withheld)\r\n"},
        {"abc", "me:pw", "hunter2", "= s\r\n", "= 7\r\n"}},
+      {"the e-mail notice's addresses and gateway are named, not shown",
+       [&](ReportMachine&) {
+         const std::wstring email = product + L"\\Version 2.0x64\\email";
+         SetText(HKEY_CURRENT_USER, email, L"SenderAddress", L"me@example.org");
+         SetText(HKEY_CURRENT_USER, email, L"ReceiverAddress", L"you@example.org");
+         SetText(HKEY_CURRENT_USER, email, L"SmtpGateway", L"smtp.example.org");
+         SetText(HKEY_CURRENT_USER, email, L"ApiKey", L"k-123");
+         SetText(HKEY_CURRENT_USER, email, L"AuthPwd", L"pw-456");
+         SetNumber(HKEY_CURRENT_USER, email, L"Port", 25);
+       },
+       {"    SenderAddress = (withheld)\r\n", "    ReceiverAddress = (withheld)\r\n",
+        "    SmtpGateway = (withheld)\r\n", "    ApiKey = (withheld)\r\n",
+        "    AuthPwd = (withheld)\r\n", "    Port = 25\r\n"},
+       {"example.org", "k-123", "pw-456"}},
+      {"a hive that cannot be read is said to be so, in both passes",
+       [&](ReportMachine& m) {
+         orvex::testing::WriteFileBytes((m.Root() / "registry" / "HKEY_CURRENT_USER.reg").wstring(),
+                                        "this is no registry file\n");
+       },
+       {"****HKEY_CURRENT_USER****\r\n\r\nCould not read "
+        "HKEY_CURRENT_USER\\Software\\Tarrow\\Marlo: the registry file is damaged (error 1009)\r\n",
+        "****ORVEX HKEY_CURRENT_USER****\r\n\r\nCould not read "
+        "HKEY_CURRENT_USER\\Software\\Tarrow\\Orvexia: the registry file is damaged (error "
+        "1009)\r\n\r\n"},
+       {"LanguageID"}},
+      {"a folder that cannot be opened is said to be so; a missing one is left out",
+       [&](ReportMachine& m) {
+         std::filesystem::create_directory_symlink(m.Root() / "marlo" / "Tutorials",
+                                                   m.Root() / "marlo" / "Tutorials");
+       },
+       {"/marlo\\Tutorials\\*.*\r\n\r\nCould not read ",
+        "/marlo\\Tutorials: it cannot be opened (error 1)\r\n",
+        "/marlo\\Bonus Tools\\*.*\r\n\r\n\r\n"},
+       {"Bonus Tools: "}},
       {"no primary display: no video section in either pass",
        [&](ReportMachine& m) { m.Facts().displayDevices.resize(1); },
        {},
@@ -197,7 +234,18 @@ struct ArchiveFailure {
   bool folderInTheWay;
 };
 
-TEST_F(ReportFileTest, AnArchiveThatCannotBeMadeWholeGoesAndTheTextStays) {
+// The files of the folder whose names start so: what a run left behind.
+std::vector<std::string> FilesStartingWith(const std::filesystem::path& folder,
+                                           const std::string& start) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(start, 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(ReportFileTest, AnArchiveThatCannotBeMadeWholeLeavesTheOldOneAndTheTextStays) {
   std::int64_t whole = 0;
   {
     ReportMachine machine;
@@ -215,6 +263,8 @@ TEST_F(ReportFileTest, AnArchiveThatCannotBeMadeWholeGoesAndTheTextStays) {
     ReportMachine machine;
     if (c.folderInTheWay)
       std::filesystem::create_directories(machine.Root() / "r.Marloreport" / "inside");
+    else
+      orvex::testing::WriteFileBytes(machine.Wide("r.Marloreport"), "an old archive");
     MarloSetReportArchiveWriteLimit(c.limit(whole));
     const orvex::ScopedOsFacts scope(machine.Facts());
     CMarloReportFile report(CZVKString(machine.Wide("r.Marloreport").c_str()), nullptr);
@@ -224,18 +274,112 @@ TEST_F(ReportFileTest, AnArchiveThatCannotBeMadeWholeGoesAndTheTextStays) {
     const auto boxes = report_testing::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].second, L"Error creating zip.");
-    EXPECT_EQ(std::filesystem::is_regular_file(machine.Root() / "r.Marloreport"), false);
+    // What the path held stays; nothing half made is left beside it.
+    if (c.folderInTheWay)
+      EXPECT_TRUE(std::filesystem::is_directory(machine.Root() / "r.Marloreport" / "inside"));
+    else
+      EXPECT_EQ(orvex::testing::ReadFileBytes(machine.Wide("r.Marloreport")), "an old archive");
+    EXPECT_EQ(FilesStartingWith(machine.Root(), "zvk"), std::vector<std::string>{});
+    EXPECT_FALSE(report.Archived());
     const std::string kept =
         orvex::testing::ReadFileBytes(machine.Wide("r.Marloreport.tmp"));
     EXPECT_NE(kept.find("End Video Driver Section"), std::string::npos);
   }
 }
 
+// ---- A full disk: the old archive stays whatever runs out of room
+
+// Run by the case below on a file system of its own; the report's machine
+// stays on the real disk, the archive goes to the small one.
+TEST_F(ReportFileTest, AFullDiskLeavesTheOldArchive_OnSmallDisk) {
+  const std::filesystem::path disk = orvex::testing::SmallFileSystemFolder();
+  if (disk.empty()) GTEST_SKIP() << "run by ReportFileTest.AFullDiskLeavesTheOldArchive";
+  std::uintmax_t textSize = 0;
+  {
+    ReportMachine machine;
+    machine.Report();
+    textSize = report_testing::ReadArchive(machine.Root() / "r.Marloreport").text.size();
+  }
+  ASSERT_GT(textSize, 0u);
+  struct statvfs facts {};
+  ASSERT_EQ(0, statvfs(disk.c_str(), &facts));
+  const unsigned long long textPages = (textSize + facts.f_bsize - 1) / facts.f_bsize;
+  const struct {
+    const char* name;
+    unsigned long long freePages;
+    bool textWritten;
+    std::wstring warning;
+  } cases[] = {
+      {"no room for the text", 0, false, L"Error 112 creating file "},
+      {"room for the text, none for the archive", textPages, true, L"Error creating zip."},
+  };
+  const std::filesystem::path archive = disk / "r.Marloreport";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    orvex::ResetUserInput();
+    ReportMachine machine;
+    orvex::testing::WriteFileBytes(archive.wstring(), "an old archive");
+    ASSERT_TRUE(orvex::testing::LeaveFreePages(disk, c.freePages));
+    {
+      const orvex::ScopedOsFacts scope(machine.Facts());
+      CMarloReportFile report(CZVKString(archive.wstring().c_str()), nullptr);
+      EXPECT_EQ(c.textWritten, report.Create());
+      EXPECT_FALSE(report.Archived());
+    }
+    const auto boxes = report_testing::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].second.rfind(c.warning, 0), 0u)
+        << CZVKString(boxes[0].second.c_str()).AsNarrow();
+    EXPECT_EQ(orvex::testing::ReadFileBytes(archive.wstring()), "an old archive");
+    // A text cut short goes; a whole one stays for the user to send.
+    EXPECT_EQ(c.textWritten, std::filesystem::exists(disk / "r.Marloreport.tmp"));
+    EXPECT_EQ(FilesStartingWith(disk, "zvk"), std::vector<std::string>{});
+    for (const auto& entry : std::filesystem::directory_iterator(disk))
+      std::filesystem::remove(entry.path());
+  }
+}
+
+TEST_F(ReportFileTest, AFullDiskLeavesTheOldArchive) {
+  const orvex::testing::ScopedTempFolder work("report-disk");
+  if (const auto refused = orvex::testing::MountNamespacesRefused(work.Path()))
+    GTEST_SKIP() << *refused;
+  const ProgramRun run = orvex::testing::RunCaseOnSmallFileSystem(
+      "ReportFileTest.AFullDiskLeavesTheOldArchive_OnSmallDisk", work.Path(), "1m");
+  EXPECT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_NE(run.out.find("[  PASSED  ] 1 test."), std::string::npos) << run.out;
+}
+
 TEST_F(ReportFileTest, WithheldNamesAsATable) {
   const std::pair<const wchar_t*, bool> cases[] = {
-      {L"Password", true},   {L"SMTPPASSWD", true}, {L"client_secret", true},
-      {L"AuthToken", true},  {L"credential", true}, {L"Server", false},
-      {L"Tokyo", false},     {L"pass", false},      {L"", false},
+      // Secrets, in any case and anywhere in the name.
+      {L"Password", true},
+      {L"SMTPPASSWD", true},
+      {L"client_secret", true},
+      {L"AuthToken", true},
+      {L"credential", true},
+      {L"AuthPwd", true},
+      {L"ApiKey", true},
+      {L"API_KEY", true},
+      {L"AccessKeyId", true},
+      {L"PrivateKey", true},
+      {L"pass", true},
+      {L"Authorization", true},
+      // The e-mail notice's addresses and gateway.
+      {L"SenderAddress", true},
+      {L"ReceiverAddress", true},
+      {L"SmtpGateway", true},
+      // Harmless names stay shown.
+      {L"Server", false},
+      {L"Tokyo", false},
+      {L"KeyframeColor", false},
+      {L"InstallPath", false},
+      {L"Language", false},
+      {L"LanguageID", false},
+      {L"language_identifier", false},
+      {L"Port", false},
+      {L"Subject", false},
+      {L"Memory", false},
+      {L"", false},
   };
   for (const auto& [name, withheld] : cases)
     EXPECT_EQ(MarloReportWithholdsValue(name), withheld) << testing::PrintToString(name);

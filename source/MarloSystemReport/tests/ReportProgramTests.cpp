@@ -67,6 +67,15 @@ TEST_F(ReportProgramTest, OkAndAPathGiveAnArchiveThatZipToolsRead) {
   EXPECT_EQ(python.out.substr(16, 5), "*****");
 }
 
+TEST_F(ReportProgramTest, AReportNotWrittenEndsTheProgramWithAStatusOtherThan0) {
+  // A folder that does not exist: the text file cannot be made.
+  const std::filesystem::path archive = machine_.Root() / "missing" / "r.Marloreport";
+  const ProgramRun run = Run({"--answer", "OK", "--answer", archive.string()});
+  EXPECT_NE(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("creating file"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(archive));
+}
+
 TEST_F(ReportProgramTest, CancelWritesNothing) {
   const auto count = [this] {
     return std::distance(std::filesystem::directory_iterator(machine_.Root()),

@@ -5,7 +5,10 @@
 #include <COrvexDoc.h>
 #include <COrvexGet.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cwchar>
+#include <limits>
 #include <string>
 
 #include "CMarloAnimatableProperties.h"
@@ -444,15 +447,27 @@ int CMarloAddKeyframeCmd::AskValue(const CZVKString& prompt, const CQvVukVariant
       get.SetCommandPrompt(prompt.AsWide());
       get.AcceptNothing(true);
       get.SetDefaultNumber(defaultValue.AsDouble());
-      if (useLimits) {
-        get.SetLowerLimit(lower);
-        get.SetUpperLimit(upper);
+      const bool single = defaultValue.Type() == CQvVukVariant::vtFloat;
+      double lowest = useLimits ? lower : -HUGE_VAL;
+      double highest = useLimits ? upper : HUGE_VAL;
+      // An integer or a float holds less than a typed number may be: the
+      // getter refuses (and asks again for) a number outside the kind's
+      // range, so the conversion below never leaves it.
+      if (integer || single) {
+        const double kindHighest = integer ? static_cast<double>(std::numeric_limits<int>::max())
+                                           : static_cast<double>(std::numeric_limits<float>::max());
+        const double kindLowest =
+            integer ? static_cast<double>(std::numeric_limits<int>::min()) : -kindHighest;
+        lowest = std::max(lowest, kindLowest);
+        highest = std::min(highest, kindHighest);
       }
+      if (lowest > -HUGE_VAL) get.SetLowerLimit(lowest);
+      if (highest < HUGE_VAL) get.SetUpperLimit(highest);
       answer = get.GetNumber();
       if (answer == COrvexGet::number) {
         if (integer) {
           given.SetValue(static_cast<int>(get.Number()));
-        } else if (defaultValue.Type() == CQvVukVariant::vtFloat) {
+        } else if (single) {
           given.SetValue(static_cast<float>(get.Number()));
         } else {
           given.SetValue(get.Number());

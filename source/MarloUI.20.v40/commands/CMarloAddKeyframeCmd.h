@@ -101,7 +101,9 @@ class CMarloAddKeyframeCmd : public CMarloEntityCommand {
   // The value to key; for the command's own ids nothing is asked (0, null value).
   int AskParameterValue(const Handles& handles, int tick, const GUID& id, int mask,
                         CQvVukVariant& value);
-  // One value of the default's kind. The limits apply to integers and reals.
+  // One value of the default's kind. The limits apply to integers and reals;
+  // an integer or a float outside its kind's range is refused and asked
+  // again, never converted.
   int AskValue(const CZVKString& prompt, const CQvVukVariant& defaultValue, CQvVukVariant& value,
                bool useLimits = false, double lower = 0.0, double upper = 0.0);
   // Writes the keyframes; true when any handle was given something.

@@ -37,6 +37,9 @@ constexpr FileTexts kLoadTexts = {11701, 11702, 11703, 11704, 11705, 11706, 1170
 // missing or not animated.
 constexpr int kNoneAnimatedText = 11608;
 constexpr int kNotAllAnimatedText = 11609;
+// Save only: more than one animated entity for the one file ("%d" gets the
+// count).
+constexpr int kOneEntityPerFileText = 11613;
 
 CZVKString Text(int id) { return MarloUI().LocalizedString(static_cast<UINT>(id)); }
 
@@ -159,6 +162,18 @@ COrvexCommand::result CMarloSaveEntityToFileCmd::Execute(const COrvexCommandCont
 
 COrvexCommand::result CMarloSaveEntityToFileCmd::RunForEntities(
     const COrvexCommandContext& context, const XG_SimpleArray<CMarloEntity*>& entities) {
+  // A file holds one entity's animation: a second written to the same path
+  // would replace the first, and the run would look like it saved both.
+  int animated = 0;
+  for (int i = 0; i < entities.Count(); ++i) {
+    if (entities[i]->IsAnimated()) ++animated;
+  }
+  if (animated > 1) {
+    CZVKString message;
+    message.Format(Text(kOneEntityPerFileText).AsWide(), animated);
+    OrvexApp().Print(message.AsWide());
+    return failure;
+  }
   CZVKString path;
   const result asked = AskPath(context, false, kSaveTexts, path);
   if (asked != success) return asked;
@@ -171,20 +186,16 @@ COrvexCommand::result CMarloSaveEntityToFileCmd::RunForEntities(
   if (!HasXmlExtension(path)) path.Append(L".xml");
   // Only animated entities have animation to give; a list without any
   // writes nothing, which must not pass for a saved file.
-  int written = 0;
   for (int i = 0; i < entities.Count(); ++i) {
     if (!entities[i]->IsAnimated()) continue;
     if (!entities[i]->WriteToFile(XG_wString(path.AsWide()))) {
       PrintText(kSaveTexts.refused);
       return failure;
     }
-    ++written;
+    return success;
   }
-  if (written == 0) {
-    PrintText(kNoneAnimatedText);
-    return failure;
-  }
-  return success;
+  PrintText(kNoneAnimatedText);
+  return failure;
 }
 
 // ---- MarloLoadEntityFromFile

@@ -30,15 +30,17 @@ class CMarloSaveEntityToFileCmd : public CMarloEntityCommand,
   GUID CommandGuid() override;
   const wchar_t* EnglishCommandName() override { return L"MarloSaveEntityToFile"; }
   // Kind, pick, then RunForEntities. Every picked entity must exist and be
-  // animated, else nothing is saved (3).
+  // animated, and only one may be picked, else nothing is saved (3).
   result Execute(const COrvexCommandContext& context) override;
   int LocalNameStringId() override { return 11600; }
   CZVKString HelpTopic() override { return L"animation_manager.htm#MarloSaveEntityToFile_command"; }
 
   // Asks for the file (a dialog when interactive, the file prompt when
-  // scripted), checks it and writes each entity's animation to it in list
-  // order. A path whose extension is not "xml" (in any case) gets ".xml"
-  // appended. The entities stay the caller's.
+  // scripted), checks it and writes the animated entity's animation to it.
+  // A file holds one entity: a list with more than one animated entity is
+  // refused (3) before the file is asked for, naming the count. A path whose
+  // extension is not "xml" (in any case) gets ".xml" appended. The entities
+  // stay the caller's.
   result RunForEntities(const COrvexCommandContext& context,
                         const XG_SimpleArray<Marlo2SDK::CMarloEntity*>& entities);
 };

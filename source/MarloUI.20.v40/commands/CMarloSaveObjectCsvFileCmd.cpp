@@ -13,10 +13,8 @@
 #include <mfc/CFile.h>
 #include <mfc/CFileDialog.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <ctime>
-#include <cwchar>
 #include <string>
 
 #include "CMarloAnimatableProperty.h"
@@ -25,6 +23,7 @@
 #include "IMarloAnimationProperties.h"
 #include "IMarloDocumentProperties.h"
 #include "ZVKFiles.h"
+#include "ZVKTempFileCopy.h"
 #include "ZVKTimeStamp.h"
 #include "shell/CMarloUI.h"
 #include "shell/CMarloUiDocument.h"
@@ -45,6 +44,9 @@ constexpr int kBrowseText = 12905;
 constexpr int kFilterText = 12906;
 constexpr int kEmptyPathText = 12907;
 constexpr int kNoFolderText = 12908;
+constexpr int kProgressText = 12909;
+constexpr int kTooManyFramesText = 12910;
+constexpr int kStoppedText = 12911;
 
 constexpr int kMinFramesPerSecond = 1;
 constexpr int kMaxFramesPerSecond = 5000;
@@ -61,8 +63,17 @@ constexpr wchar_t kRow[] =
     L"%d; %d; %.3f; %.3f\n";
 constexpr wchar_t kClosingLine[] = L"Output successfully completed. EOF.\n";
 
-// Bytes per write: the file system takes a large text in pieces.
+// Bytes gathered before a write: rows go to the file as they are made, so
+// an export of any length holds about this much text at a time.
 constexpr std::size_t kWriteChunk = 1 << 20;
+
+// The most rows one export writes: a rate up to 5000 frames a second times a
+// render length of any size would otherwise run for days and fill the disk.
+// At about 240 bytes a row this is a file of some 2.4 GB.
+constexpr long long kMaxRows = 10000000;
+// Rows between two looks at Escape, and between two progress texts of an
+// export longer than this.
+constexpr long long kRowsPerStep = 4096;
 
 CZVKString Text(int id) { return MarloUI().LocalizedString(static_cast<UINT>(id)); }
 
@@ -157,33 +168,108 @@ CZVKString Row(long long frame, double tick, Marlo2SDK::CMarloSmartObject& entit
   return row;
 }
 
-// The whole text as UTF-16LE code units, characters above U+FFFF as
-// surrogate pairs, no byte-order mark. False when the file cannot be made or
-// written; a file cut short by a failed write lacks the closing line, which
-// readers take as the mark of a whole export.
-bool WriteUtf16File(const CZVKString& path, const CZVKString& text) {
-  const std::u16string units = orvex::ToUtf16(text.AsWide());
-  std::string bytes;
-  bytes.reserve(units.size() * 2);
-  for (const char16_t unit : units) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
+// The user's decimal and list separators, read once for a whole export and
+// put into each piece of the header and the rows as it is made, which gives
+// the text that LocalizeCsvSeparators gives for the whole.
+class CsvSeparators {
+ public:
+  CsvSeparators() {
+    wchar_t separator[260] = {};
+    m_decimalRead = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 260) != 0;
+    if (!m_decimalRead) return;
+    m_decimal = separator;
+    m_listRead = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SLIST, separator, 260) != 0;
+    if (m_listRead) m_list = separator;
   }
-  CFile file;
-  if (!file.Open(path.AsWide(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
-    return false;
-  try {
-    for (std::size_t at = 0; at < bytes.size(); at += kWriteChunk) {
-      file.Write(bytes.data() + at, static_cast<UINT>(std::min(kWriteChunk, bytes.size() - at)));
+
+  // False when a separator could not be read: what was changed before stays.
+  bool Localize(CZVKString& text) const {
+    if (!m_decimalRead) return false;
+    if (m_decimal != L".") text.Replace(L".", m_decimal.c_str());
+    if (!m_listRead) return false;
+    if (m_list != L";") text.Replace(L";", m_list.c_str());
+    return true;
+  }
+
+ private:
+  bool m_decimalRead = false;
+  bool m_listRead = false;
+  std::wstring m_decimal;
+  std::wstring m_list;
+};
+
+// The export's file, written under a name of its own beside the path and
+// renamed over the path once whole: a file already there is replaced by a
+// whole export or not at all. Text goes out as UTF-16LE code units,
+// characters above U+FFFF as surrogate pairs, no byte-order mark. Write
+// throws the file's CFileException; the reserved file goes with the object
+// unless Finish renamed it.
+class ReplacingTextFile {
+ public:
+  explicit ReplacingTextFile(const CZVKString& path) : m_path(path) {}
+  ~ReplacingTextFile() {
+    if (m_file.m_hFile != CFile::hFileNull) {
+      try {
+        m_file.Close();
+      } catch (CFileException* e) {
+        e->Delete();
+      }
     }
-    file.Close();
-  } catch (CFileException* e) {
-    // A full disk or a lost device: reported like a file that cannot be
-    // made, rather than leaving the host to end the command.
-    e->Delete();
-    return false;
+    if (m_partial.Length() > 0) DeleteFileW(m_partial.AsWide());
   }
-  return true;
+  ReplacingTextFile(const ReplacingTextFile&) = delete;
+  ReplacingTextFile& operator=(const ReplacingTextFile&) = delete;
+
+  // False when the path names a folder or no file can be made beside it.
+  bool Open() {
+    const DWORD attributes = GetFileAttributesW(m_path.AsWide());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      return false;
+    m_partial = ZVKReserveSiblingFile(m_path.AsWide());
+    return m_partial.Length() > 0 &&
+           m_file.Open(m_partial.AsWide(),
+                       CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+  }
+
+  void Write(const CZVKString& text) {
+    for (const char16_t unit : orvex::ToUtf16(text.AsWide())) {
+      m_bytes.push_back(static_cast<char>(unit & 0xFF));
+      m_bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    if (m_bytes.size() >= kWriteChunk) Flush();
+  }
+
+  // The rest written, the file closed and renamed over the path; false when
+  // the rename failed. Throws as Write does.
+  bool Finish() {
+    Flush();
+    m_file.Close();
+    if (!MoveFileExW(m_partial.AsWide(), m_path.AsWide(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return false;
+    m_partial = L"";
+    return true;
+  }
+
+ private:
+  void Flush() {
+    if (!m_bytes.empty()) m_file.Write(m_bytes.data(), static_cast<UINT>(m_bytes.size()));
+    m_bytes.clear();
+  }
+
+  CZVKString m_path;
+  CZVKString m_partial;
+  CFile m_file;
+  std::string m_bytes;
+};
+
+// Escape held down now: the person wants the export to stop. A key held on
+// the display reaches the key state as the thread reads its input, so the
+// queue is looked at first (its messages stay for after the command).
+bool StopAsked() {
+  MSG message;
+  PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+  return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
 }
 
 }  // namespace
@@ -233,6 +319,12 @@ COrvexCommand::result CMarloSaveObjectCsvFileCmd::Execute(const COrvexCommandCon
     seconds = document.DocumentProperties()->AnimationProperties()->LengthInSeconds();
   }
   const long long frames = static_cast<long long>(framesPerSecond) * seconds;
+  if (frames > kMaxRows) {
+    CZVKString refusal;
+    refusal.Format(Text(kTooManyFramesText).AsWide(), frames, kMaxRows);
+    Print(refusal.AsWide());
+    return failure;
+  }
 
   CZVKString head = ZVKTimeToString(static_cast<std::int64_t>(std::time(nullptr)));
   head += L"\n";
@@ -247,21 +339,56 @@ COrvexCommand::result CMarloSaveObjectCsvFileCmd::Execute(const COrvexCommandCon
   head += IntToText(framesPerSecond);
   head += L"\n";
 
-  CZVKString table(kHeader);
+  const CsvSeparators separators;
   const OwnValues own = OwnValuesOf(*object);
-  if (frames > 0) {
-    const double step = (stop - start + 1.0) / static_cast<double>(frames);
-    double tick = start;
-    for (long long frame = 0; frame < frames; ++frame) {
-      table += Row(frame, tick, entity, own);
-      tick += step;
+  const bool showProgress = frames > kRowsPerStep;
+  bool stopped = false;
+  bool written = false;
+  {
+    ReplacingTextFile file(path);
+    try {
+      if (file.Open()) {
+        file.Write(head);
+        CZVKString header(kHeader);
+        separators.Localize(header);
+        file.Write(header);
+        const double step = frames > 0 ? (stop - start + 1.0) / static_cast<double>(frames) : 0.0;
+        double tick = start;
+        for (long long frame = 0; frame < frames; ++frame) {
+          if (frame % kRowsPerStep == 0) {
+            if (StopAsked()) {
+              stopped = true;
+              break;
+            }
+            if (showProgress) {
+              CZVKString progress;
+              progress.Format(Text(kProgressText).AsWide(), frame, frames);
+              OrvexApp().SetStatusBarMessagePane(progress.AsWide());
+            }
+          }
+          CZVKString row = Row(frame, tick, entity, own);
+          separators.Localize(row);
+          file.Write(row);
+          tick += step;
+        }
+        if (!stopped) {
+          file.Write(kClosingLine);
+          written = file.Finish();
+        }
+      }
+    } catch (CFileException* e) {
+      // A full disk or a lost device: reported like a file that cannot be
+      // made; the file the path held stays as it was.
+      e->Delete();
+      written = false;
     }
   }
-  LocalizeCsvSeparators(table);
-  table += kClosingLine;
-
-  const CZVKString text = head + table;
-  if (!WriteUtf16File(path, text)) {
+  if (showProgress) OrvexApp().SetStatusBarMessagePane(L"");
+  if (stopped) {
+    Print(Text(kStoppedText).AsWide());
+    return cancel;
+  }
+  if (!written) {
     Print((Text(kCannotWriteText) + path + L"\n").AsWide());
     return failure;
   }
@@ -316,14 +443,7 @@ COrvexCommand::result CMarloSaveObjectCsvFileCmd::AskFileName(CZVKString& path) 
   return success;
 }
 
-bool LocalizeCsvSeparators(CZVKString& text) {
-  wchar_t separator[260] = {};
-  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 260) == 0) return false;
-  if (std::wcscmp(separator, L".") != 0) text.Replace(L".", separator);
-  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SLIST, separator, 260) == 0) return false;
-  if (std::wcscmp(separator, L";") != 0) text.Replace(L";", separator);
-  return true;
-}
+bool LocalizeCsvSeparators(CZVKString& text) { return CsvSeparators().Localize(text); }
 
 CZVKString IntToText(int number) {
   CZVKString text;

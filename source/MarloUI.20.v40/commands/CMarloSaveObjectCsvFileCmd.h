@@ -21,6 +21,12 @@
 // timeline's start and stop ticks. A value the object has no keys for is
 // the object's own: its box's centre, no rotation, scale 1, its attribute
 // colour and its material's values.
+//
+// Rows go to the file as they are made, into a file beside the path that is
+// renamed over it once whole, so a file already at the path is replaced by a
+// whole export or not at all. An export of more than 10,000,000 frames is
+// refused; a long one shows its progress in the status bar, and holding
+// Escape stops it.
 
 #include <windows.h>
 
@@ -32,8 +38,10 @@ class CMarloSaveObjectCsvFileCmd : public CMarloEntityCommand {
   GUID CommandGuid() override;
   const wchar_t* EnglishCommandName() override { return L"MarloSaveObjectCSVFile"; }
   // 0 done (also for an object that is not animated: reported, no file), 1
-  // cancelled, 3 failed (reported with the path or folder). A file that
-  // could not be written to its end lacks the closing line.
+  // cancelled (also stopped with Escape while writing: reported), 3 failed
+  // (too many frames, or a folder or file that cannot be made or written:
+  // reported). Whenever no whole file was written the path keeps what it
+  // held.
   result Execute(const COrvexCommandContext& context) override;
   int LocalNameStringId() override { return 12900; }
   CZVKString HelpTopic() override {

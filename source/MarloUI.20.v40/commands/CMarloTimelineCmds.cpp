@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <set>
+#include <vector>
 
 #include "CMarloDocument.h"
 #include "CMarloEntity.h"
@@ -78,11 +80,9 @@ CMarloTimelineDlg* TimelineWindow(const wchar_t* command) {
 
 int RoundedTick(double tick) { return static_cast<int>(tick + 0.5); }
 
-// Asks the Yes/No question unless the run has asked it already; true to go
-// on. Only Yes goes on: an unanswered box is a No.
-bool AskOnce(int textId, bool& asked) {
-  if (asked) return true;
-  asked = true;
+// Asks the Yes/No question; true to go on. Only Yes goes on: an unanswered
+// box is a No.
+bool AskToGoOn(int textId) {
   return MarloMessageBox(Text(textId).AsWide(), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
@@ -184,8 +184,18 @@ COrvexCommand::result CMarloTimelineShiftTicksCmd::ShiftKeyframes(
     const CMarloEntityHandles& handles, int from, int delta) const {
   // No shift moves nothing (and would take each keyframe as landing on itself).
   if (delta == 0) return success;
-  bool dropAsked = false;
-  bool overwriteAsked = false;
+  // The whole shift is planned first, on a copy of each entity's ticks, so
+  // that both questions come before anything changes and a No leaves every
+  // entity as it was.
+  struct Step {
+    CMarloEntity* entity;
+    int tick;
+    int to;
+    bool drop;
+  };
+  std::vector<Step> steps;
+  bool drops = false;
+  bool overwrites = false;
   for (const auto& handle : handles) {
     if (!handle->IsAnimated()) continue;
     IMarloKeyframes* keyframes = handle->Keyframes();
@@ -193,21 +203,32 @@ COrvexCommand::result CMarloTimelineShiftTicksCmd::ShiftKeyframes(
     XG_SimpleArray<int> ticks;
     keyframes->KeyframeTicks(kAllKeyframes, ticks, true);
     const int count = ticks.Count();
+    std::set<int> held;
+    for (int i = 0; i < count; ++i) held.insert(ticks[i]);
     for (int step = 0; step < count; ++step) {
       const int tick = ticks[m_ascending ? step : count - 1 - step];
       if (tick < from) continue;
+      held.erase(tick);
       // In 64 bits: a tick near the last one plus the count would overflow.
       const std::int64_t target = static_cast<std::int64_t>(tick) + delta;
       if (target < 0 || target > kLastTick) {
-        if (!AskOnce(m_dropQuestionText, dropAsked)) return cancel;
-        keyframes->DeleteKeyframe(tick);
+        drops = true;
+        steps.push_back({handle.get(), tick, 0, true});
         continue;
       }
       const int to = static_cast<int>(target);
-      if (keyframes->Keyframe(to) != nullptr && !AskOnce(m_overwriteQuestionText, overwriteAsked))
-        return cancel;
-      keyframes->MoveKeyframe(tick, to);
+      if (!held.insert(to).second) overwrites = true;
+      steps.push_back({handle.get(), tick, to, false});
     }
+  }
+  if (drops && !AskToGoOn(m_dropQuestionText)) return cancel;
+  if (overwrites && !AskToGoOn(m_overwriteQuestionText)) return cancel;
+  for (const Step& step : steps) {
+    IMarloKeyframes* keyframes = step.entity->Keyframes();
+    if (step.drop)
+      keyframes->DeleteKeyframe(step.tick);
+    else
+      keyframes->MoveKeyframe(step.tick, step.to);  // replaces a keyframe at the target
   }
   return success;
 }

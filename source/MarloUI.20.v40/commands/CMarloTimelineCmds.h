@@ -34,13 +34,16 @@ class CMarloSetCurrentTickCmd : public CMarloCommand {
 // document (kinds 1, 2, 3, 6, 4, 7, 8 in that order). Keyframes before the
 // tick stay. A keyframe that would leave the ticks (below 0 or beyond
 // 2147483647) is deleted after the drop question, and one that lands on a
-// keyframe replaces it after the overwrite question; each is asked at most
-// once in a run, and No ends the run with 1, keeping what was done. The
-// animation limits, the displayed range and the current tick do not change.
+// keyframe replaces it after the overwrite question. Every such keyframe of
+// every entity is found before anything moves: each question is asked at
+// most once in a run, both before any change, and a No ends the run with 1
+// with every keyframe where it was. The animation limits, the displayed range
+// and the current tick do not change.
 class CMarloTimelineShiftTicksCmd : public CMarloCommand {
  public:
   // Shifts the handles' keyframes at or after from by delta (walking each
-  // entity's ticks in the command's order); 0 done, 1 stopped by a No.
+  // entity's ticks in the command's order); 0 done, 1 stopped by a No,
+  // nothing changed.
   result ShiftKeyframes(const CMarloEntityHandles& handles, int from, int delta) const;
 
  protected:

@@ -315,6 +315,55 @@ TEST_F(AddKeyframeCommand, ValuesOfEachKindAreReadAsTyped) {
   EXPECT_EQ(1, command.AskValue(L"Value", CQvVukVariant(1.0), value));
 }
 
+TEST_F(AddKeyframeCommand, NumbersTheKindCannotHoldAreAskedAgainNeverConverted) {
+  struct Case {
+    const char* name;
+    CQvVukVariant shown;
+    std::vector<const wchar_t*> typed;
+    CQvVukVariant expected;
+    const wchar_t* refusal;  // printed for the first number typed
+  };
+  const Case cases[] = {
+      {"an integer far above the kind",
+       CQvVukVariant(4),
+       {L"1e20", L"7"},
+       CQvVukVariant(7),
+       L"The number must be at most "},
+      {"one past the largest integer",
+       CQvVukVariant(4),
+       {L"2147483648", L"2147483647"},
+       CQvVukVariant(2147483647),
+       L"The number must be at most "},
+      {"one below the smallest integer",
+       CQvVukVariant(4),
+       {L"-2147483649", L"-2147483648"},
+       CQvVukVariant(-2147483647 - 1),
+       L"The number must be at least "},
+      {"a float beyond the kind",
+       CQvVukVariant(1.0f),
+       {L"-1e39", L"2"},
+       CQvVukVariant(2.0f),
+       L"The number must be at least "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orvex::ResetUserInput();
+    host.ClearPrinted();
+    for (const wchar_t* typed : c.typed) orvex::QueueUserTextAnswer(typed);
+    CQvVukVariant value;
+    EXPECT_EQ(0, command.AskValue(L"Value", c.shown, value));
+    EXPECT_EQ(c.expected, value) << CZVKString(value.AsString()).AsWide();
+    EXPECT_EQ(0u, orvex::QueuedUserAnswerCount());
+    EXPECT_NE(std::wstring::npos, host.Printed().find(c.refusal)) << host.Printed();
+  }
+  // The caller's limits hold inside the kind's.
+  orvex::ResetUserInput();
+  for (const wchar_t* typed : {L"11", L"1e20", L"10"}) orvex::QueueUserTextAnswer(typed);
+  CQvVukVariant value;
+  EXPECT_EQ(0, command.AskValue(L"Value", CQvVukVariant(4), value, true, 0, 10));
+  EXPECT_EQ(CQvVukVariant(10), value);
+}
+
 TEST_F(AddKeyframeCommand, EscapeAtTheValueEndsTheRoundsAndWritesNothing) {
   const GUID box = AddBox(L"Box", 0);
   const int redraws = host.Doc().DeferredRedrawCount();

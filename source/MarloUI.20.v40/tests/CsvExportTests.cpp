@@ -1,8 +1,9 @@
 // The CSV motion export: the whole text under the "C" and a comma-decimal
 // locale, the frames and the ticks they sample, what an object without keys
 // shows, the file's bytes (UTF-16LE, no mark, line feeds only), the name line
-// made safe for spreadsheets, the refusals, and the file as Python's csv
-// module reads it.
+// made safe for spreadsheets, the refusals, the file that a failed, refused or
+// stopped export leaves as it was, the file as Python's csv module reads it,
+// and a whole export's bytes against a stored one.
 
 #include <COrvexApp.h>
 #include <COrvexCommandContext.h>
@@ -11,13 +12,16 @@
 #include <COrvexObjectAttributes.h>
 #include <ProgramRun.h>
 #include <ScopedTempFolder.h>
+#include <SmallFileSystem.h>
 #include <XG_3dVector.h>
 #include <XG_Material.h>
 #include <gtest/gtest.h>
+#include <win32/Input.h>
 #include <win32/UserInput.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <filesystem>
@@ -31,6 +35,7 @@
 #include "CMarloSmartObject.h"
 #include "IMarloAnimationProperties.h"
 #include "IMarloDocumentProperties.h"
+#include "InstalledProduct.h"
 #include "ScopedEnvironment.h"
 #include "UiCommandFixture.h"
 #include "ZVKTimeStamp.h"
@@ -127,6 +132,14 @@ class CsvExport : public marloui_testing::UiCommandTest {
   }
   std::wstring TextOf(const std::string& name = "ball.csv") const {
     return orvex::FromUtf16(Units(Bytes(name)));
+  }
+  // The names in the case's folder, sorted: what a run left behind.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   CMarloSaveObjectCsvFileCmd command;
@@ -432,8 +445,9 @@ TEST_F(CsvExport, RefusalsAndTheirResults) {
 // The file system refuses the write part way: a file larger than the
 // process may write (SIGXFSZ ignored, so the write fails with EFBIG). While
 // the limit holds, what the case prints into a file of output may be lost.
-TEST_F(CsvExport, AWriteThatFailsPartWayIsReported) {
+TEST_F(CsvExport, AWriteThatFailsPartWayIsReportedAndTheOldFileStays) {
   KeyTranslation({{0, XG_3dVector(0, 0, 0)}});
+  orvex::testing::WriteFileBytes(Path("ball.csv"), "the export before");
   rlimit limit{};
   ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &limit));
   const rlimit small{64, limit.rlim_max};
@@ -445,7 +459,83 @@ TEST_F(CsvExport, AWriteThatFailsPartWayIsReported) {
   std::signal(SIGXFSZ, formerHandler);
   EXPECT_EQ(COrvexCommand::failure, exported);
   EXPECT_EQ(Text(11610) + Path("ball.csv") + L"\n", host.Printed());
-  EXPECT_EQ(std::wstring::npos, TextOf().find(L"Output successfully completed."));
+  EXPECT_EQ("the export before", Bytes());
+  EXPECT_EQ(std::vector<std::string>{"ball.csv"}, Files());
+}
+
+// Run by the case below on a file system of its own, one page left free.
+TEST_F(CsvExport, AFullDiskKeepsTheOldFile_OnSmallDisk) {
+  const fs::path disk = orvex::testing::SmallFileSystemFolder();
+  if (disk.empty()) GTEST_SKIP() << "run by CsvExport.AFullDiskKeepsTheOldFile";
+  KeyTranslation({{0, XG_3dVector(0, 0, 0)}, {99, XG_3dVector(1, 1, 1)}});
+  const std::wstring path = (disk / "ball.csv").wstring();
+  orvex::testing::WriteFileBytes(path, "the export before");
+  ASSERT_TRUE(orvex::testing::LeaveFreePages(disk, 1));
+  host.ClearPrinted();
+  // 150 rows of some 240 bytes: far more than the one page.
+  EXPECT_EQ(COrvexCommand::failure, Run({L"Ball", L"25", path}));
+  EXPECT_EQ(Text(11610) + path + L"\n", host.Printed());
+  EXPECT_EQ("the export before", orvex::testing::ReadFileBytes(path));
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(disk))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ((std::vector<std::string>{"ball.csv", "filler"}), files);
+}
+
+TEST_F(CsvExport, AFullDiskKeepsTheOldFile) {
+  if (const auto refused = orvex::testing::MountNamespacesRefused(folder.Path()))
+    GTEST_SKIP() << *refused;
+  const ProgramRun run = orvex::testing::RunCaseOnSmallFileSystem(
+      "CsvExport.AFullDiskKeepsTheOldFile_OnSmallDisk", folder.Path() / "small", "64k");
+  EXPECT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_NE(std::string::npos, run.out.find("[  PASSED  ] 1 test.")) << run.out;
+}
+
+TEST_F(CsvExport, TooManyFramesAreRefusedBeforeAnythingIsWritten) {
+  KeyTranslation({{0, XG_3dVector(0, 0, 0)}});
+  orvex::testing::WriteFileBytes(Path("ball.csv"), "the export before");
+  // 5000 frames a second for 2001 seconds: 10,005,000 rows.
+  SetRange(0, 99, 2001);
+  host.ClearPrinted();
+  EXPECT_EQ(COrvexCommand::failure, Export(5000));
+  CZVKString refusal;
+  refusal.Format(Text(12910).c_str(), 10005000LL, 10000000LL);
+  EXPECT_EQ(std::wstring(refusal.AsWide()), host.Printed());
+  EXPECT_EQ("the export before", Bytes());
+  EXPECT_EQ(std::vector<std::string>{"ball.csv"}, Files());
+  EXPECT_EQ(0u,
+            std::wstring(refusal.AsWide()).rfind(L"10005000 frames are more than the 10000000", 0));
+}
+
+TEST_F(CsvExport, ALongExportGoesOutInPiecesAndEscapeStopsOne) {
+  KeyTranslation({{0, XG_3dVector(0, 0, 0)}, {99, XG_3dVector(1, 1, 1)}});
+  const ScopedEnvironment locale("LC_ALL", "C");
+  // 10,000 rows of some 2.5 MB: several pieces of the writer and of the
+  // progress.
+  SetRange(0, 99, 2);
+  ASSERT_EQ(COrvexCommand::success, Export(5000));
+  const std::vector<std::wstring> lines = Lines(TextOf());
+  ASSERT_EQ(5u + 10000u + 2u, lines.size());
+  EXPECT_EQ(L"Total Frames;10000", lines[2]);
+  for (int frame : {0, 4095, 4096, 8192, 9999}) {
+    const std::wstring start = std::to_wstring(frame) + L", ";
+    EXPECT_EQ(start, lines[5 + frame].substr(0, start.size())) << frame;
+  }
+  EXPECT_EQ(L"Output successfully completed. EOF.", lines[lines.size() - 2]);
+  EXPECT_EQ(L"", std::wstring(OrvexApp().StatusBarMessagePane().GetString()));
+
+  // Escape held: the export stops, says so, and the file is the one before.
+  const std::string before = Bytes();
+  host.ClearPrinted();
+  orvex::SetAsyncKeyDown(VK_ESCAPE, true);
+  const result stopped = Export(5000);
+  orvex::SetAsyncKeyDown(VK_ESCAPE, false);
+  EXPECT_EQ(COrvexCommand::cancel, stopped);
+  EXPECT_EQ(Text(12911), host.Printed());
+  EXPECT_EQ(before, Bytes());
+  EXPECT_EQ(std::vector<std::string>{"ball.csv"}, Files());
+  EXPECT_EQ(L"", std::wstring(OrvexApp().StatusBarMessagePane().GetString()));
 }
 
 TEST_F(CsvExport, ThePersonsScriptedExportWritesTheDefaultSixSeconds) {
@@ -458,6 +548,40 @@ TEST_F(CsvExport, ThePersonsScriptedExportWritesTheDefaultSixSeconds) {
   EXPECT_EQ(L"Ball", lines[1]);
   EXPECT_EQ(L"Total Frames;150", lines[2]);
   EXPECT_EQ(L"FPS;25", lines[3]);
+}
+
+// ---- orvex as a process
+
+// A scene made by commands in a fresh orvex and exported twice: at 25 frames
+// a second the bytes after the stamp line are those of the stored export,
+// which the export wrote when it still built the whole text before writing.
+TEST(CsvExportRun, TheBytesAfterTheStampAreThoseOfTheStoredExport) {
+  const orvex::testing::ScopedTempFolder folder("csv-export-run");
+  const ScopedEnvironment dataHome("XDG_DATA_HOME", (folder.Path() / "data").string());
+  const ScopedEnvironment locale("LC_ALL", "C");
+  const ProgramRun installed = marloui_testing::InstallProductInto(folder.Path());
+  ASSERT_EQ(0, installed.status) << installed.out << installed.err;
+  const fs::path csv = folder.Path() / "ball.csv";
+  const ProgramRun run =
+      RunProgram(folder.Path() / "install" / "orvex",
+                 {"--run", "_Box _Name=Ball 1,-1,0", "--run",
+                  "-_MarloAddKeyframe _Object Ball _Enter"
+                  " 0 _Property _Translation _Enter -2.5,-4.5,0 _Enter"
+                  " 33 _Property _Translation _Enter 0,0,0 _Enter"
+                  " 66 _Property _Rotation _Enter 10,20,30 _Enter"
+                  " 99 _Property _Translation _Enter 5.5,2.5,0 _Enter !",
+                  "--run", "-_MarloSaveObjectCSVFile Ball 25 \"" + csv.string() + "\""},
+                 folder.Path(), (folder.Path() / "registry").string());
+  ASSERT_TRUE(fs::exists(csv)) << run.out << run.err;
+  const std::string written = orvex::testing::ReadFileBytes(csv.wstring());
+  const std::string stored = orvex::testing::ReadFileBytes(
+      (fs::path(MARLOUI_TEST_FIXTURES) / "ball_motion.csv").wstring());
+  // The stamp line ends at the first line feed, a unit of two bytes.
+  const std::string lineFeed("\n\0", 2);
+  ASSERT_NE(std::string::npos, stored.find(lineFeed));
+  ASSERT_NE(std::string::npos, written.find(lineFeed));
+  EXPECT_EQ(stored.size(), written.size());
+  EXPECT_TRUE(stored.substr(stored.find(lineFeed)) == written.substr(written.find(lineFeed)));
 }
 
 TEST(CsvSeparators, LocaliseDecimalsFirstThenLists) {

@@ -237,7 +237,12 @@ TEST_F(EntityFileCommand, SaveChecksThePathBeforeWriting) {
   }
 }
 
-TEST_F(EntityFileCommand, SaveRefusesPicksThatAreNotAllAnimatedWithoutAskingForTheFile) {
+TEST_F(EntityFileCommand, SaveRefusesPicksThatAreNotOneAnimatedEntityWithoutAskingForTheFile) {
+  const GUID second =
+      host.AddBox(XG_3dPoint(6, 0, 0), XG_3dPoint(7, 1, 1), L"Second")->ModelObjectId();
+  KeyTranslation(second);
+  CZVKString two;
+  two.Format(Text(11613).c_str(), 2);
   const struct {
     const char* what;
     std::vector<std::wstring> picks;
@@ -245,6 +250,8 @@ TEST_F(EntityFileCommand, SaveRefusesPicksThatAreNotAllAnimatedWithoutAskingForT
   } cases[] = {
       {"none animated", {L"Crate"}, Text(11608)},
       {"one of two animated", {L"Ball", L"Crate"}, Text(11609)},
+      // One file would keep only the last of them.
+      {"two animated", {L"Ball", L"Second"}, two.AsWide()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -367,6 +374,25 @@ TEST_F(EntityFileCommand, RunForEntitiesServesHandlesTheCallerHolds) {
   }
   // The handle committed what was read as it went.
   EXPECT_EQ(ExpectedBallKeys(), KeysOf(crate));
+  // Two animated entities for one file: refused before the file is asked
+  // for, the count named.
+  {
+    Marlo2SDK::CMarloObject first(ball);
+    Marlo2SDK::CMarloObject second(crate);
+    XG_SimpleArray<CMarloEntity*> entities;
+    entities.Append(&first);
+    entities.Append(&second);
+    host.ClearPrinted();
+    orvex::ResetUserInput();
+    orvex::QueueUserTextAnswer(Path("both.xml"));
+    EXPECT_EQ(COrvexCommand::failure, TheSaveEntityToFileCmd()->RunForEntities(context, entities));
+    CZVKString refusal;
+    refusal.Format(Text(11613).c_str(), 2);
+    EXPECT_EQ(std::wstring(refusal.AsWide()), host.Printed());
+    EXPECT_FALSE(Asked(11601));
+    orvex::ResetUserInput();
+  }
+  EXPECT_FALSE(Exists("both.xml"));
   // A list without an animated entity saves nothing and says so.
   {
     Marlo2SDK::CMarloObject unanimated(crate);

@@ -1,6 +1,7 @@
 // The timeline commands run from scripts and through the command objects:
 // where keyframes sit after ticks are deleted or inserted (the questions asked
-// once, a No keeping what was done, targets past the last tick dropped), the
+// once and before anything moves, a No changing nothing, targets past the
+// last tick dropped), the
 // command constants and table rows, and the commands that need the timeline
 // window failing without one.
 
@@ -238,14 +239,29 @@ TEST_F(TimelineTickShift, EachRunLeavesTheKeyframesWhereTheTableSays) {
        COrvexApp::script_success,
        {{7, 12}},
        {{kDeleteDrop, IDYES}}},
-      {"a No to the overwrite keeps the keyframe moved before it",
+      {"a No to the overwrite changes nothing, not even a keyframe that would move first",
        {9, 10, 15},
        L"-_MarloTimelineDeleteTicks 10 6",
        {L"No"},
        COrvexApp::script_failed,
-       {{4, 10}, {9, 9}, {15, 15}},
+       Unmoved({9, 10, 15}),
        {{kDeleteOverwrite, IDNO}},
        false},
+      {"a Yes to the drop and a No to the overwrite drop nothing either",
+       {1, 4, 6},
+       L"-_MarloTimelineDeleteTicks 3 5",
+       {L"Yes", L"No"},
+       COrvexApp::script_failed,
+       Unmoved({1, 4, 6}),
+       {{kDeleteDrop, IDYES}, {kDeleteOverwrite, IDNO}},
+       false},
+      {"both asked before anything moves, then both done",
+       {1, 4, 6},
+       L"-_MarloTimelineDeleteTicks 3 5",
+       {L"Yes", L"Yes"},
+       COrvexApp::script_success,
+       {{1, 6}},
+       {{kDeleteDrop, IDYES}, {kDeleteOverwrite, IDYES}}},
       {"a No to the drop changes nothing",
        {2, 12},
        L"-_MarloTimelineDeleteTicks 0 5",
@@ -349,13 +365,13 @@ TEST_F(TimelineTickShift, EveryAnimatedEntityShiftsAndEachQuestionIsAskedOncePer
   EXPECT_EQ((Asked{{kDeleteOverwrite, IDYES}}), Questions());
 }
 
-TEST_F(TimelineTickShift, ANoInALaterEntityKeepsWhatWasDoneInAnEarlierOne) {
+TEST_F(TimelineTickShift, ANoForALaterEntityLeavesAnEarlierOneUnmovedToo) {
   // The document lists its animated objects in the order they were animated.
   const GUID moved = KeyedBox(L"Moved", {20});
   const GUID kept = KeyedBox(L"Kept", {2, 30});
   orvex::QueueUserTextAnswer(L"No");
   EXPECT_EQ(COrvexApp::script_failed, OrvexApp().RunScriptEx(L"-_MarloTimelineDeleteTicks 0 5", 0));
-  EXPECT_EQ((Keys{{15, 20}}), KeysOf(moved));
+  EXPECT_EQ(Unmoved({20}), KeysOf(moved));
   EXPECT_EQ(Unmoved({2, 30}), KeysOf(kept));
   EXPECT_EQ((Asked{{kDeleteDrop, IDNO}}), Questions());
 }

@@ -7,6 +7,7 @@
 
 #include "ZVKFiles.h"
 #include "ZVKRegistryKey.h"
+#include "ZVKTempFileCopy.h"
 
 namespace {
 
@@ -189,12 +190,12 @@ int ZVKIsFolderReadOnly(const wchar_t* folder) {
   CZVKString path(folder != nullptr ? folder : L"");
   path.TrimRightAny(L"\\/");
   if (path.Length() == 0 || !IsFolder(path.AsWide())) return 1;
-  path.Append(L"\\ZVK_test_write_file_name.testingtesting");
-  HANDLE probe = CreateFileW(path.AsWide(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (probe == INVALID_HANDLE_VALUE) return 1;
-  CloseHandle(probe);
-  DeleteFileW(path.AsWide());
+  // A probe of a name of its own, made only where no file has it: deleting
+  // it afterwards can never take a file of the user's.
+  path.Append(L"\\probe");
+  const CZVKString probe = ZVKReserveSiblingFile(path.AsWide());
+  if (probe.Length() == 0) return 1;
+  DeleteFileW(probe.AsWide());
   return 0;
 }
 

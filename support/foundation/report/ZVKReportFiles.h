@@ -37,7 +37,8 @@ bool ZVKShellMoveFile(const wchar_t* source, const wchar_t* target, HWND owner =
 // Folders from the registry by id (0x10005 personal, 0x10010 desktop,
 // 0x10023 common application data, 0x1002B common files); false for others.
 bool ZVKGetSpecialFolder(wchar_t* buffer, int folderId);
-// 1 when the text is no existing folder or a probe file cannot be made in it.
+// 1 when the text is no existing folder or a probe file cannot be made in it;
+// the probe is a new file of a name of its own, deleted again.
 int ZVKIsFolderReadOnly(const wchar_t* folder);
 // 1 when opening the file for reading (or writing) is refused.
 int ZVKIsFileLocked(const wchar_t* path, bool forWriting);

@@ -131,7 +131,12 @@ TEST(ReportFiles, ReadOnlyFoldersAndLockedFiles) {
   WriteFileBytes(folder.Wide("file.txt"), "x");
   EXPECT_EQ(ZVKIsFolderReadOnly(folder.Wide().c_str()), 0);
   EXPECT_EQ(ZVKIsFolderReadOnly((folder.Wide() + L"//").c_str()), 0);
-  EXPECT_FALSE(fs::exists(folder.Path() / "ZVK_test_write_file_name.testingtesting"));
+  // The probe leaves nothing behind, and a file of any name, one the probe
+  // once used among them, stays as it was.
+  WriteFileBytes(folder.Wide("ZVK_test_write_file_name.testingtesting"), "the user's");
+  EXPECT_EQ(ZVKIsFolderReadOnly(folder.Wide().c_str()), 0);
+  EXPECT_EQ(ReadFileBytes(folder.Wide("ZVK_test_write_file_name.testingtesting")), "the user's");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 3);
   EXPECT_EQ(ZVKIsFolderReadOnly(folder.Wide("missing").c_str()), 1);
   EXPECT_EQ(ZVKIsFolderReadOnly(folder.Wide("file.txt").c_str()), 1);
   EXPECT_EQ(ZVKIsFolderReadOnly(L""), 1);
