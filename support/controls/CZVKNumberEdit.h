@@ -168,6 +168,8 @@ class CZVKNumberEdit : public CWnd {
   // Whether the key or button is held at the event being handled.
   static bool IsHeld(int key);
   void CommitTypedText();
+  // A typed number or operation result that is not finite: the value stays.
+  void RefuseTypedText();
   void FocusInnerEdit();
   void Flash();
   // Key and wheel handling of the inner edit; true when handled.
