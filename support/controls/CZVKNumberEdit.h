@@ -6,7 +6,10 @@
 // takes the typing. The value changes by typing a number or an operation
 // ("+=2", "-=2", "*=2", "/=2"), by the arrow and page keys, by a click on a
 // spin button (repeating while held), by dragging vertically on the spin
-// buttons, by the wheel, and by a right-click that jumps to a limit.
+// buttons, by the wheel, and by a right-click that jumps to a limit. A typed
+// number that is not finite ("1e999"), or an operation whose result is not
+// (0 "*=1e999"), is refused: the value stays, nothing is reported, and the
+// box flashes.
 //
 // The owner (the parent window) hears of committed changes through the
 // registered message ChangedMessage(), sent with wParam = the address of the
