@@ -616,7 +616,9 @@ TEST_F(ScriptTest, AnOptionRefusedInAScriptCancelsTheCommand) {
     for (const std::wstring& answer : c.answers) orvex::QueueUserTextAnswer(answer);
     EXPECT_EQ(OrvexApp().RunScriptEx(c.script, 0), c.result);
     EXPECT_EQ(Log(), c.log);
-    if (c.result != COrvexApp::script_success) EXPECT_EQ(count, 1) << "the old value stays";
+    if (c.result != COrvexApp::script_success) {
+      EXPECT_EQ(count, 1) << "the old value stays";
+    }
     EXPECT_EQ(orvex::QueuedUserAnswerCount(), 0u);
     EXPECT_EQ(OrvexApp().InCommand(), 0);
   }
