@@ -133,8 +133,11 @@ class ORVEX_EXPORT COrvexApp {
   COrvexCommandManager& CommandManager() { return m_commands; }
   // Runs the command as the host does: its plug-in is loaded first when it is
   // not (failure when it does not load), then begin command, the run, end
-  // command with the run's result, which is returned. Its getters ask the
-  // user-input source; menu scripts it queues run when it ends.
+  // command with the run's result, which is returned. Run from inside a
+  // command, its getters read on in the running command's script, as a
+  // command given in that script does; then, or run from outside any
+  // command, they ask the user-input source. Menu scripts it queues run when
+  // it ends.
   //
   // What the run changes in its document (the context's, else the active
   // one) is one undo record named by the command's English name; a nested
@@ -165,7 +168,10 @@ class ORVEX_EXPORT COrvexApp {
   // echo_mode 1 prints each command's word on the command line first.
   //
   // From inside a command the script runs at once, nested: the depth counts
-  // its commands (InCommand), and the running command goes on afterwards.
+  // its commands (InCommand), and the running command goes on afterwards;
+  // once the script's own words run out, its getters read on in the running
+  // command's script. A word a getter refuses as an option cancels every
+  // command reading the script it came from, and the script fails.
   // Except a script run while a getter waits for its answer (a timer's, see
   // COrvexGet.h) that reaches a '!': the running commands are cancelled, their
   // getters answer cancel and they end; the script goes on from the '!' once

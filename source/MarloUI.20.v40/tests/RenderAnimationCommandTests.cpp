@@ -259,16 +259,28 @@ TEST_F(RenderAnimationCommand, ScriptedOptionsWriteWhatWasEntered) {
          EXPECT_EQ(50, Read(&IMarloAnimationProperties::StopTick));
          EXPECT_FALSE(Read(&IMarloAnimationProperties::Loopable));
        }},
-      // The host refuses the value and cancels the group; the next Enter
-      // answers the top prompt.
-      {"a stop tick past the timeline ends the frame group without writing", none,
-       fixed(L"-_MarloRenderAnimation _Frames _StartTick=10 _StopTick=100 _Enter"),
-       COrvexApp::script_success,
+      // A value the host refuses in a script cancels the whole command, not
+      // only its group: nothing is written and no render starts.
+      {"a stop tick past the timeline cancels the command", none,
+       fixed(L"-_MarloRenderAnimation _Frames _StartTick=10 _StopTick=100 _Enter _Enter"),
+       COrvexApp::script_failed,
        [](const std::wstring&) {
          EXPECT_EQ(0, Read(&IMarloAnimationProperties::StartTick));
          EXPECT_EQ(99, Read(&IMarloAnimationProperties::StopTick));
        },
-       L"The value of StopTick must lie from 0 to 99.\n"},
+       L"The value of StopTick must lie from 0 to 99.\n", false},
+      {"a number of frames out of range cancels the command", none,
+       fixed(L"-_MarloRenderAnimation _Size _NumberOfFrames=1000000000 _Enter _Enter"),
+       COrvexApp::script_failed,
+       [](const std::wstring&) {
+         EXPECT_EQ(1, Read(&IMarloAnimationProperties::FramesToRender));
+       },
+       L"The value of NumberOfFrames must lie from 1 to 60000.\n", false},
+      {"a misspelled option in a group cancels the command", none,
+       fixed(L"-_MarloRenderAnimation _Size _Width=640 _Hieght=360 _Enter _Enter"),
+       COrvexApp::script_failed,
+       [](const std::wstring&) { EXPECT_EQ(100, Read(&IMarloAnimationProperties::Width)); },
+       L"Unknown option: Hieght\n", false},
       {"the file group", none,
        fixed(L"-_MarloRenderAnimation _File _CreateVideo=_Yes _VideoType=_MPG _OverwriteFiles "
              L"_DeleteFrames=_Yes _InitialFrameSuffix=7 _File Clip _ImageType=_JPG _Enter _Enter"),
