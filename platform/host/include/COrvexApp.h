@@ -190,6 +190,12 @@ class ORVEX_EXPORT COrvexApp {
   // program reads it here. Shutdown clears it.
   bool ExitRequested() const { return m_exit_requested; }
   void RequestExit(bool exit = true) { m_exit_requested = exit; }
+  // Work that a command started and that ends after the command returned (a
+  // render run from a timer) reports here that it failed or was refused: the
+  // command's own result was given before the work ran. The program reads it
+  // for its exit status. Shutdown clears it.
+  void ReportStartedWorkFailed() { m_started_work_failed = true; }
+  bool StartedWorkFailed() const { return m_started_work_failed; }
   // What a program does at its end: Shutdown, then the plug-ins unload in
   // reverse order and their files are given back.
   void ShutdownAndUnloadPlugIns();
@@ -258,6 +264,7 @@ class ORVEX_EXPORT COrvexApp {
   COrvexCommandManager m_commands;
   std::vector<MenuBarEntry> m_menu_bar;
   bool m_exit_requested = false;
+  bool m_started_work_failed = false;
   std::vector<COrvexEventWatcher*> m_watchers;
   std::vector<COrvexEventWatcherEx*> m_watchers_ex;
 };

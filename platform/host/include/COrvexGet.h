@@ -118,9 +118,12 @@ class ORVEX_EXPORT COrvexGet {
   // Whether a number is an answer of a getter that asks for something else.
   void AcceptNumber(bool accept = true) { m_accept_number = accept; }
 
-  // A plain option; answers its index (from 1).
+  // A plain option; answers its index (from 1). "_Name=value" picks it too and
+  // leaves the value in String() (empty without one), for the command that
+  // would ask for it next.
   int AddCommandOption(const COrvexCommandOptionName& name);
-  // An option that shows a value; picking it answers option.
+  // An option that shows a value; picking it answers option; "_Name=value" as
+  // for a plain option.
   int AddCommandOption(const COrvexCommandOptionName& name, const COrvexCommandOptionValue& value);
   // A toggle option. "_Name" flips it; "_Name=_Value" sets it; the bound toggle
   // (when given) follows at once.

@@ -281,6 +281,8 @@ bool COrvexGet::PickOption(const std::wstring& word, const std::wstring* value, 
     switch (option.kind) {
       case Option::plain:
       case Option::shown:
+        // "_Name=value": the value is for the command to take (String()).
+        m_string = value != nullptr ? *value : std::wstring();
         break;
       case Option::toggle: {
         int picked = 1 - option.current;

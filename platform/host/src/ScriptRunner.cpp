@@ -286,6 +286,11 @@ void EchoAnswer(const std::wstring& prompt, const std::wstring& answer) {
   OrvexApp().Print((prompt + L": " + answer + L"\n").c_str());
 }
 
+bool RunningCommandEchoes() {
+  State& state = TheState();
+  return !state.running.empty() && state.running.back().stream->echo;
+}
+
 std::wstring RunningCommandName() {
   State& state = TheState();
   if (state.running.empty()) return std::wstring();

@@ -58,6 +58,9 @@ Input NextInput(const orvex::UserQuestion& question);
 void RefuseScriptWord(const Input& input);
 // Prints "<prompt>: <answer>" when the running command's script echoes.
 void EchoAnswer(const std::wstring& prompt, const std::wstring& answer);
+// Whether the running command's script echoes (a person sees its commands);
+// false when none runs.
+bool RunningCommandEchoes();
 // The running command's name for questions; empty when none runs.
 std::wstring RunningCommandName();
 

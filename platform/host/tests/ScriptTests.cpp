@@ -456,6 +456,27 @@ TEST_F(ScriptTest, ABoundToggleFlipsAsSoonAsItIsPicked) {
   EXPECT_TRUE(notify);
 }
 
+// "_Name=value" picks a plain option or one that shows a value, as it sets
+// every other kind, and leaves the value for the command (String()).
+TEST_F(ScriptTest, APlainOptionGivenAValueLeavesItForTheCommand) {
+  std::vector<std::wstring> given;
+  TestCommand shown(CommandId(41), L"TestShown", [&](const COrvexCommandContext&) {
+    for (;;) {
+      COrvexGetOption get;
+      get.SetCommandPrompt(L"Output");
+      get.AcceptNothing(true);
+      get.AddCommandOption(COrvexCommandOptionName(L"Folder"), COrvexCommandOptionValue(L"/old"));
+      get.AddCommandOption(COrvexCommandOptionName(L"Go"));
+      const COrvexGet::result answer = get.GetOption();
+      if (answer == COrvexGet::nothing) return COrvexCommand::success;
+      if (answer != COrvexGet::option) return COrvexCommand::cancel;
+      given.push_back(std::wstring(get.OptionEnglishName()) + L":" + get.String());
+    }
+  });
+  EXPECT_TRUE(OrvexApp().RunScript(L"_TestShown _Folder=\"/a b\" _Go=now _Folder _Go _Enter", 0));
+  EXPECT_EQ(given, (std::vector<std::wstring>{L"Folder:/a b", L"Go:now", L"Folder:", L"Go:"}));
+}
+
 // The prompt's default shows in angle brackets before the options; it is
 // only shown: Enter still answers nothing.
 TEST_F(ScriptTest, APromptDefaultIsShownAfterThePromptAndAnswersNothing) {

@@ -68,13 +68,14 @@ class RenderAnimationCommand : public marloui_testing::UiCommandTest {
     EXPECT_EQ(0u, CMarloRenderAnimationCmd::PendingRenderTimer());
   }
 
-  // Settings whose render makes no frame: one frame, looped, is none.
+  // Settings whose render makes no frame: one frame, looped, is none. The
+  // render takes them (a full output folder), so it starts and ends.
   static void ResetSettings() {
     EditSettings([](IMarloAnimationProperties& p) {
       p.SetTargetView(GUID{});
       p.SetImageTypeString(L"BMP");
       p.SetVideoType(2);
-      p.SetOutputPath(L"");
+      p.SetOutputPath(L"/");
       p.SetFilename(L"");
       p.SetStartTick(0);
       p.SetStopTick(99);
@@ -210,6 +211,37 @@ TEST_F(RenderAnimationCommand, ScriptedOptionsWriteWhatWasEntered) {
        COrvexApp::script_success,
        [](const std::wstring& folder) {
          EXPECT_EQ(folder, ReadText(&IMarloAnimationProperties::OutputPath));
+       }},
+      // "=value", as every other option takes its value.
+      {"an output folder given with the option", none,
+       [](const std::wstring& folder) {
+         return L"-_MarloRenderAnimation _File _OutputFolder=\"" + folder + L"/\" _Enter _Enter";
+       },
+       COrvexApp::script_success,
+       [](const std::wstring& folder) {
+         EXPECT_EQ(folder, ReadText(&IMarloAnimationProperties::OutputPath));
+       }},
+      {"a file name given with the option", none,
+       fixed(L"-_MarloRenderAnimation _File _File=Clip _Enter _Enter"), COrvexApp::script_success,
+       [](const std::wstring&) {
+         EXPECT_EQ(L"Clip", ReadText(&IMarloAnimationProperties::Filename));
+       }},
+      // Found from the current folder, kept in full: the render takes no
+      // relative folder.
+      {"a relative output folder is stored in full", none,
+       [](const std::wstring& folder) {
+         const std::wstring relative =
+             std::filesystem::relative(folder, std::filesystem::current_path()).wstring();
+         EXPECT_NE(L'/', relative.front());
+         return L"-_MarloRenderAnimation _File _OutputFolder=\"" + relative +
+                L"\" _Enter _Enter";
+       },
+       COrvexApp::script_success,
+       [](const std::wstring& folder) {
+         const std::wstring stored = ReadText(&IMarloAnimationProperties::OutputPath);
+         ASSERT_FALSE(stored.empty());
+         EXPECT_EQ(L'/', stored.front()) << CZVKString(stored.c_str()).AsNarrow();
+         EXPECT_TRUE(std::filesystem::equivalent(stored, folder));
        }},
       {"the root folder keeps its one separator", none,
        fixed(L"-_MarloRenderAnimation _File _OutputFolder / _Enter _Enter"),
