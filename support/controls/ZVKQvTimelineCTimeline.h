@@ -342,6 +342,11 @@ class CTimeline : public CWnd {
   // The mouse-move steps of the gestures.
   void MoveSelectionBand(CPoint point);
   void MovePan(CPoint point);
+  // A zoom's new range about the share of the width at the pointer: false
+  // when the range is to stay (fewer than 2 ticks, or as wide as it goes
+  // already); a range wider than the maximum tick is narrowed to it, so that
+  // zooming out ends where every tick is on show.
+  bool BoundZoom(double share, double& start, double& end) const;
   void MoveMarkers(CPoint point, double delta);
   // The release of dragged markers: deleted when dragged out, else moved,
   // replacing what stands there, and copied with the copy key.

@@ -321,7 +321,9 @@ void CTimeline::DrawGrid(CDC& dc) {
   const int draggedEnd = Layout::LimitDragValue(1, m_draggedLimitStart, m_draggedLimitEnd);
 
   CPen* oldPen = dc.SelectObject(&inside);
-  for (int tick = grid.firstMinor; tick <= grid.lastTick; tick += grid.minor) {
+  // 64-bit steps: a stride past the last tick must not wrap round.
+  for (std::int64_t step = grid.firstMinor; step <= grid.lastTick; step += grid.minorStride) {
+    const int tick = static_cast<int>(step);
     const int x = area.left + TickToX(tick);
     int height = kMinorTickHeight;
     if (moving.HasMarkerDrawnAt(tick) || (startDragged && tick == draggedStart) ||
@@ -331,9 +333,10 @@ void CTimeline::DrawGrid(CDC& dc) {
     dc.MoveTo(x, top + height);
     dc.LineTo(x, top);
     if (tick >= m_limitEnd) dc.SelectObject(&outside);
-    dc.LineTo(area.left + TickToX(tick + grid.minor) + 1, top);
+    dc.LineTo(area.left + TickToX(static_cast<double>(step + grid.minorStride)) + 1, top);
   }
-  for (int tick = grid.firstMajor; tick <= grid.lastTick; tick += grid.major) {
+  for (std::int64_t step = grid.firstMajor; step <= grid.lastTick; step += grid.majorStride) {
+    const int tick = static_cast<int>(step);
     const int x = area.left + TickToX(tick);
     dc.SelectObject(outsideLimits(tick) ? &outside : &inside);
     dc.MoveTo(x, top + kMajorTickHeight);

@@ -279,6 +279,38 @@ TEST(TimelineLayout, GridTicksStartBeforeTheRangeAndEndAStepAfterIt) {
   EXPECT_EQ(85, part.lastTick);
 }
 
+// A range far wider than the steps reach (set from outside: a file, a
+// caller) walks no more steps a paint than the client has pixels, and its
+// walk never passes the int ticks.
+TEST(TimelineLayout, GridWalksNoMoreStepsThanPixels) {
+  struct Row {
+    int clientWidth;
+    DisplayRange range;
+  };
+  const Row rows[] = {
+      {600, {-2147483648.0, 100000.0}},
+      {600, {-1e300, 1e5}},
+      {1, {-1e12, 100.0}},
+      {600, {0.0, 2e7}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.clientWidth << " over " << row.range.start << ".."
+                                    << row.range.end);
+    const GridTicks grid = GetGridTicks(row.clientWidth, row.range);
+    ASSERT_GT(grid.minorStride, 0);
+    ASSERT_GT(grid.majorStride, 0);
+    EXPECT_EQ(0, grid.minorStride % grid.minor);
+    EXPECT_EQ(0, grid.majorStride % grid.major);
+    const double budget = row.clientWidth + 2.0;
+    EXPECT_LE((static_cast<double>(grid.lastTick) - grid.firstMinor) / grid.minorStride, budget);
+    EXPECT_LE((static_cast<double>(grid.lastTick) - grid.firstMajor) / grid.majorStride, budget);
+  }
+  // Within reach the strides are the steps.
+  const GridTicks whole = GetGridTicks(600, {0.0, 99.0});
+  EXPECT_EQ(whole.minor, whole.minorStride);
+  EXPECT_EQ(whole.major, whole.majorStride);
+}
+
 TEST(TimelineLayout, ColoursTurnFromBgrIntoArgb) {
   EXPECT_EQ(0xFFFF0000u, ToArgb(255, 0x0000FF));  // object strips: red
   EXPECT_EQ(0x800000FFu, ToArgb(128, 0xFF0000));  // layer strips: blue
