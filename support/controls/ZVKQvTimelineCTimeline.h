@@ -251,7 +251,8 @@ class CTimeline : public CWnd {
   void DrawSelectionBand(Gdiplus::Graphics& graphics);
   void DrawCopyBadge(CDC& dc);
   void DrawTickLabel(CDC& dc, int tick, int alignment);
-  void DrawFrameNumber(CDC& dc, int tick, int x, int bottom);
+  // The number of a major grid tick at column x (Layout::FrameNumberRect).
+  void DrawFrameNumber(CDC& dc, int tick, int x, const CRect& client);
   void DrawHatched(CDC& dc, const CRect& rect, COLORREF color);
   void DrawCurrentTickIndicator(Gdiplus::Graphics& graphics);
 

@@ -216,6 +216,15 @@ GridTicks GetGridTicks(int clientWidth, const DisplayRange& range) {
   return grid;
 }
 
+bool FrameNumberRect(int x, SIZE size, const RECT& client, RECT& place) {
+  if (x < client.left || x >= client.right) return false;
+  int left = x - size.cx / 2;
+  left = std::min(left, static_cast<int>(client.right) - static_cast<int>(size.cx));
+  left = std::max(left, static_cast<int>(client.left));
+  place = Rect(left, client.bottom - size.cy, left + size.cx, client.bottom);
+  return true;
+}
+
 // ---- Colours
 
 DWORD ToArgb(BYTE alpha, COLORREF color) {

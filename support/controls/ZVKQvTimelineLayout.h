@@ -198,6 +198,13 @@ struct GridTicks {
 };
 GridTicks GetGridTicks(int clientWidth, const DisplayRange& range);
 
+// Where the frame number of a grid tick at column x is drawn, its text
+// measuring size: centred on x with its bottom on the client's bottom, moved
+// sideways into the client where it would stick out, so that a number is
+// seen whole or not at all. False, and nothing to draw, when x lies outside
+// the client: the tick's line is not seen either.
+bool FrameNumberRect(int x, SIZE size, const RECT& client, RECT& place);
+
 // ---- Colours
 //
 // The control's colours are COLORREF values 0x00BBGGRR; GDI+ wants ARGB

@@ -345,15 +345,16 @@ void CTimeline::DrawGrid(CDC& dc) {
     COLORREF color = ::GetSysColor(outsideLimits(tick) ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
     if (tick < 0) color = Layout::NegativeFrameNumberColor(m_backgroundColor);
     dc.SetTextColor(color);
-    DrawFrameNumber(dc, tick, x, client.bottom);
+    DrawFrameNumber(dc, tick, x, client);
   }
   dc.SelectObject(oldPen);
 }
 
-void CTimeline::DrawFrameNumber(CDC& dc, int tick, int x, int bottom) {
+void CTimeline::DrawFrameNumber(CDC& dc, int tick, int x, const CRect& client) {
   const CZVKString text = ZVKFormat(L"%d", tick);
   const CSize size = dc.GetTextExtent(text.AsWide(), static_cast<int>(text.Length()));
-  CRect place(x - size.cx / 2, bottom - size.cy, x + size.cx / 2, bottom);
+  CRect place;
+  if (!Layout::FrameNumberRect(x, size, client, place)) return;
   dc.SetBkMode(TRANSPARENT);
   dc.DrawText(text.AsWide(), -1, &place, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }

@@ -311,6 +311,37 @@ TEST(TimelineLayout, GridWalksNoMoreStepsThanPixels) {
   EXPECT_EQ(whole.major, whole.majorStride);
 }
 
+// A frame number is seen whole or not at all: moved into the client at its
+// edges, left out when its tick's column is outside.
+TEST(TimelineLayout, AFrameNumberIsSeenWholeOrNotAtAll) {
+  const RECT client{0, 0, 800, 60};
+  const SIZE size{19, 12};
+  struct Row {
+    const char* what;
+    int x;
+    bool shown;
+    LONG left;
+  };
+  const Row rows[] = {
+      {"in the middle: centred", 400, true, 391},
+      {"at the right edge: moved in", 794, true, 781},
+      {"at the left edge: moved in", 3, true, 0},
+      {"the last column", 799, true, 781},
+      {"just beyond the right edge", 800, false, 0},
+      {"left of the client", -1, false, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RECT place{-7, -7, -7, -7};
+    ASSERT_EQ(row.shown, FrameNumberRect(row.x, size, client, place));
+    if (!row.shown) continue;
+    EXPECT_EQ(row.left, place.left);
+    EXPECT_EQ(row.left + 19, place.right);
+    EXPECT_EQ(48, place.top);
+    EXPECT_EQ(60, place.bottom);
+  }
+}
+
 TEST(TimelineLayout, ColoursTurnFromBgrIntoArgb) {
   EXPECT_EQ(0xFFFF0000u, ToArgb(255, 0x0000FF));  // object strips: red
   EXPECT_EQ(0x800000FFu, ToArgb(128, 0xFF0000));  // layer strips: blue
