@@ -10,6 +10,8 @@
 #include "CZVKNewTreeCtrl.h"
 #include "CZVKNewTreeCtrlItem.h"
 
+#include <win32/InputEvents.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -55,6 +57,7 @@ BOOL CZVKNewTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, 
 }
 
 UINT CZVKNewTreeCtrl::s_takeFocusMessage = ::RegisterWindowMessageW(L"ZVKNewTreeCtrl take focus");
+UINT CZVKNewTreeCtrl::s_textPartMessage = orvex::input::TextPartMessage();
 
 BEGIN_MESSAGE_MAP(CZVKNewTreeCtrl, CWnd)
 ON_WM_SIZE()
@@ -75,6 +78,7 @@ ON_WM_GETDLGCODE()
 ON_WM_SETFOCUS()
 ON_WM_KILLFOCUS()
 ON_REGISTERED_MESSAGE(s_takeFocusMessage, &CZVKNewTreeCtrl::OnTakeFocus)
+ON_REGISTERED_MESSAGE(s_textPartMessage, &CZVKNewTreeCtrl::OnTextPart)
 END_MESSAGE_MAP()
 
 void CZVKNewTreeCtrl::OnSize(UINT nType, int cx, int cy) {

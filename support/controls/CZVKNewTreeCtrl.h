@@ -314,6 +314,13 @@ class CZVKNewTreeCtrl : public CWnd {
   // back once that change is done (a registered message).
   static UINT s_takeFocusMessage;
   afx_msg LRESULT OnTakeFocus(WPARAM, LPARAM);
+  // A click by text (orvex::input::TextPartMessage) asks for an item: the
+  // first item whose text is the text (any case), one in an expanded branch
+  // before one in a folded branch, is brought into view (its branch
+  // unfolded, scrolled to) and a point on its label given; 0 when there is
+  // none.
+  static UINT s_textPartMessage;
+  afx_msg LRESULT OnTextPart(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -61,6 +61,29 @@ void CZVKNewTreeCtrl::OnLButtonDown(UINT, CPoint point) {
   Default();
 }
 
+LRESULT CZVKNewTreeCtrl::OnTextPart(WPARAM wParam, LPARAM lParam) {
+  const auto* text = reinterpret_cast<const wchar_t*>(wParam);
+  auto* point = reinterpret_cast<POINT*>(lParam);
+  if (text == nullptr || point == nullptr) return 0;
+  // An item in view first; else one of a folded branch, unfolded.
+  HTREEITEM found = nullptr;
+  for (HTREEITEM item = GetRootItem(); item != nullptr && found == nullptr;
+       item = GetNextVisibleItem(item)) {
+    if (GetItemText(item).CompareNoCase(text) == 0) found = item;
+  }
+  for (HTREEITEM item = GetRootItem(); item != nullptr && found == nullptr;
+       item = GetNextTraversalItem(item)) {
+    if (GetItemText(item).CompareNoCase(text) == 0) found = item;
+  }
+  if (found == nullptr) return 0;
+  EnsureVisible(found);
+  CRect label;
+  if (!GetItemRect(found, &label, TRUE)) return 0;
+  // A little into the label: the item's rectangle may reach past its text.
+  *point = CPoint(label.left + std::min(4, label.Width() / 2), label.CenterPoint().y);
+  return 1;
+}
+
 void CZVKNewTreeCtrl::ToggleSelected(CItem* item, bool& changed) {
   item->state ^= TVIS_SELECTED;
   changed = true;

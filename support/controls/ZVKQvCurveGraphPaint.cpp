@@ -380,6 +380,15 @@ CGraph::AxisLabel CGraph::GetAxisLabel(double v, bool horizontal) const {
   return label;
 }
 
+bool CGraph::XNumberBox(int x, SIZE size, const RECT& plot, LONG bottom, RECT& box) {
+  if (x < plot.left || x >= plot.right) return false;
+  LONG left = x - size.cx / 2;
+  left = std::min(left, plot.right - size.cx);
+  left = std::max(left, plot.left);
+  box = RECT{left, bottom - size.cy, left + size.cx, bottom};
+  return true;
+}
+
 // ---- Curves
 
 const std::vector<CCurve::KeyPlace>& CCurve::Places() {
@@ -1267,6 +1276,8 @@ void CGraphCtrl::DrawAxes(CDC* dc, const CRect& inner) {
 void CGraphCtrl::DrawAxisLabels(CDC* dc, const CRect& inner, double start, double end,
                                 double step, bool horizontal) {
   if (!(step > 0)) return;
+  RECT plot{0, 0, 0, 0};
+  GetPlotRect(&plot);
   CFont* old = dc->GetCurrentFont();
   int count = 0;
   for (double v = start; v < end && count < kMaxLines; v += step, ++count) {
@@ -1276,8 +1287,8 @@ void CGraphCtrl::DrawAxisLabels(CDC* dc, const CRect& inner, double start, doubl
     const POINT p = WorldToPixel(v, v);
     CRect box;
     if (horizontal) {
-      box.SetRect(p.x - size.cx / 2, inner.bottom - size.cy, p.x - size.cx / 2 + size.cx,
-                  inner.bottom);
+      // A number whose column is beyond the plot would show a stray piece.
+      if (!XNumberBox(p.x, size, plot, inner.bottom, box)) continue;
     } else {
       box.SetRect(inner.left + 2, p.y - size.cy / 2, inner.left + 2 + size.cx + 4,
                   p.y - size.cy / 2 + size.cy);

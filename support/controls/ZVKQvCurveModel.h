@@ -809,6 +809,11 @@ class CGraph {
     bool opaque = true;
   };
   AxisLabel GetAxisLabel(double v, bool horizontal) const;
+  // Where an x number of the text size is drawn for the column x: centred on
+  // x with its bottom at bottom, moved sideways to lie within the plot's
+  // columns, so that a number is seen whole or not at all. False, and
+  // nothing drawn, when x lies outside the plot's columns.
+  static bool XNumberBox(int x, SIZE size, const RECT& plot, LONG bottom, RECT& box);
 
  protected:
   // ---- View fields

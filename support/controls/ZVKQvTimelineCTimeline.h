@@ -251,7 +251,8 @@ class CTimeline : public CWnd {
   void DrawSelectionBand(Gdiplus::Graphics& graphics);
   void DrawCopyBadge(CDC& dc);
   void DrawTickLabel(CDC& dc, int tick, int alignment);
-  void DrawFrameNumber(CDC& dc, int tick, int x, int bottom);
+  // The number of a major grid tick at column x (Layout::FrameNumberRect).
+  void DrawFrameNumber(CDC& dc, int tick, int x, const CRect& client);
   void DrawHatched(CDC& dc, const CRect& rect, COLORREF color);
   void DrawCurrentTickIndicator(Gdiplus::Graphics& graphics);
 
@@ -342,6 +343,11 @@ class CTimeline : public CWnd {
   // The mouse-move steps of the gestures.
   void MoveSelectionBand(CPoint point);
   void MovePan(CPoint point);
+  // A zoom's new range about the share of the width at the pointer: false
+  // when the range is to stay (fewer than 2 ticks, or as wide as it goes
+  // already); a range wider than the maximum tick is narrowed to it, so that
+  // zooming out ends where every tick is on show.
+  bool BoundZoom(double share, double& start, double& end) const;
   void MoveMarkers(CPoint point, double delta);
   // The release of dragged markers: deleted when dragged out, else moved,
   // replacing what stands there, and copied with the copy key.

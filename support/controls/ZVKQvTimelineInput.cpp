@@ -296,19 +296,34 @@ void CTimeline::MovePan(CPoint point) {
   const double d = XToTick(m_lastPanPoint.x) - XToTick(point.x);
   double start = m_displayStart + d;
   double end = m_displayEnd + d;
+  bool apply = end - start >= kMinimumDisplayWidth;
   if (IsCtrlDown()) {
     const double f =
         (m_zoomAnchorTick - m_displayStart) / std::max(m_displayEnd - m_displayStart, 0.0001);
     start = m_displayStart - f * d;
     end = m_displayEnd + (1 - f) * d;
+    apply = BoundZoom(f, start, end);
   }
-  if (end - start >= kMinimumDisplayWidth) {
+  if (apply) {
     SetDisplayStart(start);
     SetDisplayEnd(end);
   }
   m_lastPanPoint = point;
   WrapCursor();
   ZVKPumpPaintMessages();
+}
+
+bool CTimeline::BoundZoom(double share, double& start, double& end) const {
+  if (end - start < kMinimumDisplayWidth) return false;
+  // Wider than every tick there is shows nothing more.
+  const double widest = m_maximumTick;
+  if (end - start <= widest) return true;
+  const double width = m_displayEnd - m_displayStart;
+  if (width >= widest) return false;
+  const double anchor = m_displayStart + share * width;
+  start = anchor - share * widest;
+  end = start + widest;
+  return true;
 }
 
 void CTimeline::WrapCursor() {
@@ -741,9 +756,9 @@ BOOL CTimeline::OnMouseWheel(UINT flags, short delta, CPoint screenPoint) {
   const double share = (XToTick(point.x) - start) / width;
   // The ticks of delta pixels, with the opposite sign: a notch forward zooms in.
   const double ticks = (XToTick(1) - XToTick(0)) * -delta;
-  const double newStart = start - share * ticks;
-  const double newEnd = end + (1 - share) * ticks;
-  if (newEnd - newStart >= kMinimumDisplayWidth) {
+  double newStart = start - share * ticks;
+  double newEnd = end + (1 - share) * ticks;
+  if (BoundZoom(share, newStart, newEnd)) {
     SetDisplayStart(newStart);
     SetDisplayEnd(newEnd);
   }

@@ -204,7 +204,25 @@ GridTicks GetGridTicks(int clientWidth, const DisplayRange& range) {
       ZVKTruncateToInt(small * (std::trunc((range.start - big + 2.0 * small) / small) - 1.0));
   grid.firstMajor = ZVKTruncateToInt(big * (std::trunc((range.start + big) / big) - 1.0));
   grid.lastTick = ZVKTruncateToInt(range.end + big);
+  // At most clientWidth + 2 steps a walk: more would lie closer than a pixel.
+  const double budget = std::max(clientWidth, 0) + 2.0;
+  const auto stride = [&grid, budget](int step, int first) {
+    const double steps = (static_cast<double>(grid.lastTick) - first) / step;
+    if (!(steps > budget)) return static_cast<std::int64_t>(step);
+    return static_cast<std::int64_t>(step) * static_cast<std::int64_t>(std::ceil(steps / budget));
+  };
+  grid.minorStride = stride(small, grid.firstMinor);
+  grid.majorStride = stride(big, grid.firstMajor);
   return grid;
+}
+
+bool FrameNumberRect(int x, SIZE size, const RECT& client, RECT& place) {
+  if (x < client.left || x >= client.right) return false;
+  int left = x - size.cx / 2;
+  left = std::min(left, static_cast<int>(client.right) - static_cast<int>(size.cx));
+  left = std::max(left, static_cast<int>(client.left));
+  place = Rect(left, client.bottom - size.cy, left + size.cx, client.bottom);
+  return true;
 }
 
 // ---- Colours

@@ -27,6 +27,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -181,15 +182,28 @@ int HitTestLimits(POINT point, const HitTestInput& input, int limitStart, int li
 void GetLabelSteps(int clientWidth, const DisplayRange& range, int& major, int& minor);
 
 // The ticks DrawGrid walks: minor ticks from firstMinor, major ticks from
-// firstMajor, both up to and including lastTick.
+// firstMajor, both up to and including lastTick, by their strides. A stride
+// is its step, unless that would walk more steps than the client has pixels
+// (a range far wider than the steps reach, set from outside the control's
+// own zoom): then the least multiple of the step that keeps the walk within
+// clientWidth + 2 steps, so a paint costs no more than the pixels it shows.
 struct GridTicks {
   int major = 0;
   int minor = 0;
   int firstMinor = 0;  // m × (truncate((s − M + 2m) / m) − 1)
   int firstMajor = 0;  // M × (truncate((s + M) / M) − 1)
   int lastTick = 0;    // truncate(e + M)
+  std::int64_t minorStride = 0;
+  std::int64_t majorStride = 0;
 };
 GridTicks GetGridTicks(int clientWidth, const DisplayRange& range);
+
+// Where the frame number of a grid tick at column x is drawn, its text
+// measuring size: centred on x with its bottom on the client's bottom, moved
+// sideways into the client where it would stick out, so that a number is
+// seen whole or not at all. False, and nothing to draw, when x lies outside
+// the client: the tick's line is not seen either.
+bool FrameNumberRect(int x, SIZE size, const RECT& client, RECT& place);
 
 // ---- Colours
 //

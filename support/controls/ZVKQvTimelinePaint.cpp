@@ -321,7 +321,9 @@ void CTimeline::DrawGrid(CDC& dc) {
   const int draggedEnd = Layout::LimitDragValue(1, m_draggedLimitStart, m_draggedLimitEnd);
 
   CPen* oldPen = dc.SelectObject(&inside);
-  for (int tick = grid.firstMinor; tick <= grid.lastTick; tick += grid.minor) {
+  // 64-bit steps: a stride past the last tick must not wrap round.
+  for (std::int64_t step = grid.firstMinor; step <= grid.lastTick; step += grid.minorStride) {
+    const int tick = static_cast<int>(step);
     const int x = area.left + TickToX(tick);
     int height = kMinorTickHeight;
     if (moving.HasMarkerDrawnAt(tick) || (startDragged && tick == draggedStart) ||
@@ -331,9 +333,10 @@ void CTimeline::DrawGrid(CDC& dc) {
     dc.MoveTo(x, top + height);
     dc.LineTo(x, top);
     if (tick >= m_limitEnd) dc.SelectObject(&outside);
-    dc.LineTo(area.left + TickToX(tick + grid.minor) + 1, top);
+    dc.LineTo(area.left + TickToX(static_cast<double>(step + grid.minorStride)) + 1, top);
   }
-  for (int tick = grid.firstMajor; tick <= grid.lastTick; tick += grid.major) {
+  for (std::int64_t step = grid.firstMajor; step <= grid.lastTick; step += grid.majorStride) {
+    const int tick = static_cast<int>(step);
     const int x = area.left + TickToX(tick);
     dc.SelectObject(outsideLimits(tick) ? &outside : &inside);
     dc.MoveTo(x, top + kMajorTickHeight);
@@ -342,15 +345,16 @@ void CTimeline::DrawGrid(CDC& dc) {
     COLORREF color = ::GetSysColor(outsideLimits(tick) ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
     if (tick < 0) color = Layout::NegativeFrameNumberColor(m_backgroundColor);
     dc.SetTextColor(color);
-    DrawFrameNumber(dc, tick, x, client.bottom);
+    DrawFrameNumber(dc, tick, x, client);
   }
   dc.SelectObject(oldPen);
 }
 
-void CTimeline::DrawFrameNumber(CDC& dc, int tick, int x, int bottom) {
+void CTimeline::DrawFrameNumber(CDC& dc, int tick, int x, const CRect& client) {
   const CZVKString text = ZVKFormat(L"%d", tick);
   const CSize size = dc.GetTextExtent(text.AsWide(), static_cast<int>(text.Length()));
-  CRect place(x - size.cx / 2, bottom - size.cy, x + size.cx / 2, bottom);
+  CRect place;
+  if (!Layout::FrameNumberRect(x, size, client, place)) return;
   dc.SetBkMode(TRANSPARENT);
   dc.DrawText(text.AsWide(), -1, &place, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }

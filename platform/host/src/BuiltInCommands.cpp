@@ -887,8 +887,44 @@ BOOL CALLBACK SearchVisible(HWND hwnd, LPARAM lParam) {
   return search->found == nullptr ? TRUE : FALSE;
 }
 
+// A part of a visible window that shows the text (orvex::input::
+// TextPartMessage), asked of the top-level windows and their children in
+// turn: the window and the part's client point.
+struct PartSearch {
+  const std::wstring* text;
+  HWND found = nullptr;
+  POINT point{0, 0};
+};
+
+bool AskForPart(HWND hwnd, PartSearch& search) {
+  POINT point{0, 0};
+  if (SendMessageW(hwnd, orvex::input::TextPartMessage(),
+                   reinterpret_cast<WPARAM>(search.text->c_str()),
+                   reinterpret_cast<LPARAM>(&point)) == 0)
+    return false;
+  search.found = hwnd;
+  search.point = point;
+  return true;
+}
+
+BOOL CALLBACK AskVisibleChild(HWND hwnd, LPARAM lParam) {
+  auto* search = reinterpret_cast<PartSearch*>(lParam);
+  if (!IsWindowVisible(hwnd)) return TRUE;
+  return AskForPart(hwnd, *search) ? FALSE : TRUE;
+}
+
+BOOL CALLBACK AskVisible(HWND hwnd, LPARAM lParam) {
+  auto* search = reinterpret_cast<PartSearch*>(lParam);
+  if (!IsWindowVisible(hwnd)) return TRUE;
+  if (AskForPart(hwnd, *search)) return FALSE;
+  EnumChildWindows(hwnd, &AskVisibleChild, lParam);
+  return search->found == nullptr ? TRUE : FALSE;
+}
+
 // Clicks the middle of a window with the given text, as a person would: the
 // press and release go through the input events and the messages are served.
+// Without such a window, a part of a window that shows the text (an item of
+// a tree) is clicked instead.
 Result RunClick(const COrvexCommandContext&) {
   COrvexGetString get;
   get.SetCommandPrompt(L"Window text");
@@ -898,8 +934,15 @@ Result RunClick(const COrvexCommandContext&) {
   VisibleSearch search{&text};
   if (!text.empty()) EnumWindows(&SearchVisible, reinterpret_cast<LPARAM>(&search));
   if (search.found == nullptr) {
-    Print(L"No visible window has the text \"" + text + L"\".\n");
-    return COrvexCommand::failure;
+    PartSearch part{&text};
+    if (!text.empty()) EnumWindows(&AskVisible, reinterpret_cast<LPARAM>(&part));
+    if (part.found == nullptr) {
+      Print(L"No visible window has the text \"" + text + L"\".\n");
+      return COrvexCommand::failure;
+    }
+    orvex::input::Click(orvex::input::OnWindow(part.found, part.point.x, part.point.y));
+    orvex::PumpPendingMessages();
+    return COrvexCommand::success;
   }
   orvex::input::Click(orvex::input::CentreOf(search.found));
   orvex::PumpPendingMessages();

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <win32/ImageFiles.h>
 #include <win32/InputEvents.h>
+#include <win32/Text.h>
 #include <win32/WindowCapture.h>
 #include <win32/UserInput.h>
 
@@ -293,8 +294,27 @@ std::vector<UINT>& ClickedMessages() {
   return messages;
 }
 
+// Where the last press was, in client coordinates.
+POINT& PressedPoint() {
+  static POINT point{-1, -1};
+  return point;
+}
+
+// "Press me" also shows a part of its own, "Row 3" at (20, 5), that is no
+// window (as a tree shows its items).
 LRESULT CALLBACK RecordingProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) ClickedMessages().push_back(message);
+  if (message == WM_LBUTTONDOWN) PressedPoint() = POINT{LOWORD(lParam), HIWORD(lParam)};
+  if (message == orvex::input::TextPartMessage()) {
+    wchar_t text[32] = {};
+    GetWindowTextW(hwnd, text, 32);
+    const auto* asked = reinterpret_cast<const wchar_t*>(wParam);
+    if (std::wstring(text) != L"Press me" || asked == nullptr ||
+        orvex::CompareNoCase(asked, L"Row 3") != 0)
+      return 0;
+    *reinterpret_cast<POINT*>(lParam) = POINT{20, 5};
+    return 1;
+  }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -330,6 +350,12 @@ TEST_F(ViewMouse, ClickPressesAndReleasesTheMiddleOfAVisibleWindowByItsText) {
   ClickedMessages().clear();
   EXPECT_EQ(COrvexApp::script_success, OrvexApp().RunScriptEx(L"-_Click \"press ME\"", 0));
   EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}), ClickedMessages());
+  // A part of a window that shows the text, when no window has it.
+  ClickedMessages().clear();
+  EXPECT_EQ(COrvexApp::script_success, OrvexApp().RunScriptEx(L"-_Click \"row 3\"", 0));
+  EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}), ClickedMessages());
+  EXPECT_EQ(20, PressedPoint().x);
+  EXPECT_EQ(5, PressedPoint().y);
   for (const wchar_t* text : {L"Hidden", L"Nobody"}) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(text)));
     ClickedMessages().clear();

@@ -467,6 +467,11 @@ POINT OnWindow(HWND hwnd, int x, int y) {
   return point;
 }
 
+UINT TextPartMessage() {
+  static const UINT message = RegisterWindowMessageW(L"OrvexTextPart");
+  return message;
+}
+
 POINT CentreOf(HWND hwnd) {
   RECT client{};
   if (!GetClientRect(hwnd, &client))

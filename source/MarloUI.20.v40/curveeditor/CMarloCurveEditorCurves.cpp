@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -56,6 +57,8 @@ constexpr UINT kTravelText = 8807;
 constexpr UINT kAzimuthText = 8808;
 constexpr UINT kPolarText = 8809;
 constexpr UINT kRadiusText = 8810;
+// "…cannot move beyond tick %d…", printed once a drag.
+constexpr UINT kTickRefusedText = 8831;
 constexpr double kButtonFaceTolerance = 0.09;
 constexpr double kRealCurveAutoEaseThreshold = 1e-10;
 constexpr double kPathPlateauThreshold = 1e-5;
@@ -444,8 +447,21 @@ void EndUpdates(CCurve* const* curves, int count) {
   for (int i = 0; i < count; ++i) curves[i]->EndUpdate();
 }
 
-int TickOfX(double x) { return static_cast<int>(std::trunc(x + 0.5)); }
+// The tick a key's x stands for, rounded half up; false when that lies
+// outside the ticks a keyframe can take (0 to INT_MAX), or x is no number.
+bool TickOfX(double x, int& tick) {
+  const double rounded = std::trunc(x + 0.5);
+  if (!(rounded >= 0.0 && rounded <= static_cast<double>(INT_MAX))) return false;
+  tick = static_cast<int>(rounded);
+  return true;
+}
 int TickOfTag(const CBasePoint* key) { return static_cast<std::int32_t>(key->m_tag & 0xFFFFFFFF); }
+// Where a write takes the key: the tick of its x, or its stored tick when x
+// lies beyond the ticks.
+int TargetTick(const CBasePoint* key) {
+  int tick = 0;
+  return TickOfX(key->m_x, tick) ? tick : TickOfTag(key);
+}
 
 }  // namespace
 
@@ -474,6 +490,7 @@ void CMarloCurveEditorCurves::ClearCurveMap() {
   }
   m_curveMap.RemoveAll();
   m_movedCurves.Empty();
+  m_tickRefusalReported = false;
 }
 
 CMarloCurveEditorCurves::CTreeItemData* CMarloCurveEditorCurves::CurveRecord(
@@ -806,6 +823,33 @@ void CMarloCurveEditorCurves::TweeningFromTangents(const CTangentPoint* in, cons
 
 // ---- Writing back
 
+void CMarloCurveEditorCurves::ReportTickRefused() {
+  if (m_tickRefusalReported) return;
+  m_tickRefusalReported = true;
+  OrvexApp().Print(
+      (ZVKFormat(MarloUI().LocalizedString(kTickRefusedText).AsWide(), INT_MAX) + L"\n").AsWide());
+}
+
+void CMarloCurveEditorCurves::SettleMovedKeys() {
+  m_tickRefusalReported = false;
+  bool settled = false;
+  for (int i = 0; i < m_movedCurves.Count(); ++i) {
+    CCurve* curve = m_graph->FindCurve(m_movedCurves[i]);
+    for (int k = 0; curve != nullptr && k < curve->PointCount(); ++k) {
+      CCurvePoint* key = curve->GetPoint(k);
+      const double stored = TickOfTag(key);
+      if (key->m_x == stored) continue;
+      // The keys linked after it stand for the same keyframe.
+      for (CBasePoint* p = key; p != nullptr; p = p->GetNextLinkedPoint(kAxisX)) p->SetX(stored);
+      settled = true;
+    }
+  }
+  if (!settled) return;
+  m_graph->ResetAnchors();
+  for (int c = 0; c < m_graph->CurveCount(); ++c) m_graph->GetCurve(c)->RebuildIfChanged();
+  m_graph->OnRedraw(false);
+}
+
 void CMarloCurveEditorCurves::NoteMovedCurve(CBasePoint* point) {
   if (point == nullptr) return;
   if (point->IsHandle()) point = static_cast<CTangentPoint*>(point)->GetKey();
@@ -839,19 +883,23 @@ void CMarloCurveEditorCurves::WriteCurveToKeyframes(CCurve* curve, const CTreeIt
   for (int i = 0; i < curve->PointCount(); ++i) m_writeOrder.Append(curve->GetPoint(i));
   std::stable_sort(m_writeOrder.Array(), m_writeOrder.Array() + m_writeOrder.Count(),
                    [](const CCurvePoint* a, const CCurvePoint* b) {
-                     const int da = TickOfX(a->m_x) - TickOfTag(a);
-                     const int db = TickOfX(b->m_x) - TickOfTag(b);
-                     const int ga = da > 0 ? 0 : (da < 0 ? 1 : 2);
-                     const int gb = db > 0 ? 0 : (db < 0 ? 1 : 2);
+                     const int ta = TargetTick(a), tb = TargetTick(b);
+                     const int ga = ta > TickOfTag(a) ? 0 : (ta < TickOfTag(a) ? 1 : 2);
+                     const int gb = tb > TickOfTag(b) ? 0 : (tb < TickOfTag(b) ? 1 : 2);
                      if (ga != gb) return ga < gb;
-                     if (ga == 0) return TickOfX(a->m_x) > TickOfX(b->m_x);
-                     if (ga == 1) return TickOfX(a->m_x) < TickOfX(b->m_x);
+                     if (ga == 0) return ta > tb;
+                     if (ga == 1) return ta < tb;
                      return false;
                    });
   for (int i = 0; i < m_writeOrder.Count(); ++i) {
     CCurvePoint* key = m_writeOrder[i];
     const int oldTick = TickOfTag(key);
-    int newTick = TickOfX(key->m_x);
+    int newTick = oldTick;
+    if (!TickOfX(key->m_x, newTick)) {
+      // Dragged past the last tick: the keyframe stays where it was.
+      newTick = oldTick;
+      ReportTickRefused();
+    }
     bool written = false;
     if (record.m_subKind == CTreeItemData::kPropertyRow)
       written = WritePropertyKey(key, oldTick, newTick, record, keyframes);

@@ -85,9 +85,18 @@ class CMarloCurveEditorCurves {
   // each entity handle tagged with the editor's source of change.
   void WriteMovedCurves();
   // Writes the keys of the curve to the keyframes of its record's entity:
-  // ticks, values and tangents; the key tags follow the ticks.
+  // ticks, values and tangents; the key tags follow the ticks. A key whose
+  // tick is taken by another keyframe of its curve, or whose x lies beyond
+  // the last tick (INT_MAX, said once a drag on the command line), leaves its
+  // keyframe where it was.
   void WriteCurveToKeyframes(ZVKQvCurveCtrl::CCurve* curve, const CTreeItemData& record,
                              Marlo2SDK::IMarloKeyframes* keyframes);
+  // After a drag: every key of the moved curves, with the keys linked after
+  // it, goes back to the tick its keyframe is stored at, so that the graph
+  // shows what is stored (a key dropped on a taken tick or beyond the last
+  // one is drawn at the tick its keyframe stayed at). Rebuilds and redraws
+  // what moved.
+  void SettleMovedKeys();
   // Sets the tangent type (1 to 5) of every selected key's keyframe (of the
   // curve-path set for a 3-D point property) and shows the stored settings on
   // that key; each entity written once, tagged with the editor's source of
@@ -115,7 +124,11 @@ class CMarloCurveEditorCurves {
   bool WriteConstraintKey(ZVKQvCurveCtrl::CCurvePoint* key, int oldTick, int& newTick,
                           const CTreeItemData& record, Marlo2SDK::IMarloKeyframes* keyframes);
 
+  // Prints the refusal of a tick beyond the last, once until the next settle.
+  void ReportTickRefused();
+
   ZVKQvCurveCtrl::CGraph* m_graph;
+  bool m_tickRefusalReported = false;
   CMarloIntPtrMap m_curveMap;  // ZVKUuidCrc of a curve id -> owned CTreeItemData
   XG_UuidList m_movedCurves;
   // Scratch of WriteCurveToKeyframes, kept so that drag steps allocate once.

@@ -229,6 +229,7 @@ void CMarloCurveEditorDlg::SetDirty(bool pending, unsigned bits) {
 void CMarloCurveEditorDlg::SetDirty(bool pending, unsigned bits, bool) { SetDirty(pending, bits); }
 
 void CMarloCurveEditorDlg::ShowEditor(bool shown) {
+  m_opening = shown;
   m_refreshPending = shown;
   m_dirtyBits = shown ? static_cast<unsigned>(kDirtyAll) : 0u;
   EnableRefresh(shown);
@@ -264,8 +265,17 @@ void CMarloCurveEditorDlg::Refresh() {
   m_refreshPending = false;
   m_dirtyBits = 0;
   const CMarloFocusPreserver focus;
-  if ((bits & kDirtyTree) != 0 && m_treePane != nullptr) m_treePane->RebuildTree();
-  if ((bits & kDirtyCurves) != 0) RebuildCurves();
+  unsigned work = bits;
+  if ((bits & kDirtyTree) != 0 && m_treePane != nullptr) {
+    m_treePane->RebuildTree();
+    // Opened with nothing chosen in the tree: the curves of what it lists.
+    if (m_opening) {
+      m_opening = false;
+      if (m_treePane->Tree().GetFirstSelectedItem() == nullptr && m_treePane->SelectListedEntities())
+        work |= kDirtyCurves;
+    }
+  }
+  if ((work & kDirtyCurves) != 0) RebuildCurves();
   SyncWithDocument();
 }
 

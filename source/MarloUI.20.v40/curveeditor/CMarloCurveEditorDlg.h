@@ -117,7 +117,9 @@ class CMarloCurveEditorDlg : public CZVKQv_OrvexUiDockBarDialog,
   // fits the view anyway.
   void SetDirty(bool pending, unsigned bits, bool resetView);
   // The dock bar was shown or hidden: shown makes everything dirty and
-  // starts the refresh; hidden forgets every bit and stops it.
+  // starts the refresh; hidden forgets every bit and stops it. A showing's
+  // first tree rebuild that leaves nothing selected in the tree selects the
+  // entities it lists, so that the editor opens on their curves.
   void ShowEditor(bool shown);
   // The tree pane's selection changed: the curves follow on the next refresh.
   void MarkCurvesDirty();
@@ -307,6 +309,8 @@ class CMarloCurveEditorDlg : public CZVKQv_OrvexUiDockBarDialog,
   CZVKRedToggleButton m_animateButton;          // 1192
   int m_splitterPosition = kDefaultSplitterPosition;
   bool m_treeHidden = false;
+  // The editor was shown and its tree not rebuilt since.
+  bool m_opening = false;
 
   // ---- Point drags that move nothing (CMarloCurveEditorDlgEditing.cpp)
   // The graph begins a point drag at the first mouse move but ends it only

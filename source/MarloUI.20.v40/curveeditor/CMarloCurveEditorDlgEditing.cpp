@@ -10,6 +10,7 @@
 #include <afx.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -57,7 +58,13 @@ IMarloDocumentProperties* PropertiesOf(CMarloDocument* document) {
   return document != nullptr ? document->DocumentProperties() : nullptr;
 }
 
-int RoundedTick(double x) { return static_cast<int>(std::trunc(x + 0.5)); }
+// Rounded half up, within the ticks (a range end read from a file may lie
+// beyond them).
+int RoundedTick(double x) {
+  const double rounded = std::trunc(x + 0.5);
+  if (!(rounded > 0.0)) return 0;
+  return rounded < static_cast<double>(INT_MAX) ? static_cast<int>(rounded) : INT_MAX;
+}
 
 // A gesture's undo record (8800) and document handle in preview mode, in
 // place of any left open before.
@@ -122,6 +129,8 @@ void CMarloCurveEditorDlg::ApplyMovedCurves() {
 
 void CMarloCurveEditorDlg::EndPointDrag() {
   m_pointDragPending = false;
+  // The graph shows the keys where their keyframes went.
+  SettleMovedKeys();
   if (IMarloDocumentProperties* properties = PropertiesOf(m_editDocument))
     properties->SetPreviewMode(false);
   ReleaseDragEntities();

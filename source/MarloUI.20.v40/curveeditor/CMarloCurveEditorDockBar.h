@@ -13,8 +13,10 @@ class CMarloCurveEditorDockBar : public COrvexUiDockBar {
  public:
   static constexpr int kMinimumWidth = 500;
   static constexpr int kMinimumHeight = 60;
-  static constexpr int kInitialFloatingWidth = 500;
-  static constexpr int kInitialFloatingHeight = 85;
+  // Room for the five buttons and a graph one can work in, floating or
+  // docked (a docked bar keeps this height).
+  static constexpr int kInitialFloatingWidth = 760;
+  static constexpr int kInitialFloatingHeight = 300;
   static constexpr UINT kCaptionText = 8700;
 
   CMarloCurveEditorDockBar();

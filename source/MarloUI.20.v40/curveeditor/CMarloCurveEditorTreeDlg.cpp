@@ -37,6 +37,18 @@ bool HasKeyframes(const GUID& id, CMarloEntity::eEntityType kind) {
 CMarloCurveEditorTreeDlg::CMarloCurveEditorTreeDlg(CMarloCurveEditorDlg* window)
     : CMarloEntityTreeDlg(window), m_window(window) {}
 
+bool CMarloCurveEditorTreeDlg::SelectListedEntities() {
+  CMarloTreeCtrl& tree = Tree();
+  bool any = false;
+  for (HTREEITEM item = tree.GetRootItem(); item != nullptr; item = tree.GetNextTraversalItem(item)) {
+    const auto* record = reinterpret_cast<const CTreeItemData*>(tree.GetItemData(item));
+    if (record == nullptr || record->m_itemClass != CTreeItemData::kEntity) continue;
+    tree.SelectItem(item, TRUE);
+    any = true;
+  }
+  return any;
+}
+
 bool CMarloCurveEditorTreeDlg::AcceptsPropertyValueType(int valueType) const {
   switch (valueType) {
     case 0:

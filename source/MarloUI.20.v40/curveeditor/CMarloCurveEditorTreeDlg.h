@@ -33,6 +33,11 @@ class CMarloCurveEditorTreeDlg : public CMarloEntityTreeDlg {
   // The window's curves become dirty.
   void OnTreeSelectionChanged() override;
 
+  // Adds every entity item the tree lists to the selection (an entity item
+  // shows the curves of all its rows); true when there was one. No
+  // selection hook runs.
+  bool SelectListedEntities();
+
  private:
   CMarloCurveEditorDlg* m_window;  // not owned
 };

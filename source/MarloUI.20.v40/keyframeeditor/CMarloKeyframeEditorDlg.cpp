@@ -38,9 +38,27 @@ namespace {
 
 constexpr const wchar_t* kHelpTopic = L"keyframes.htm#Keyframe_Editor";
 
-// The first tree rebuild of the process selects the tree's first item when
-// nothing is selected, so that a first look at the editor shows something.
+// The first tree rebuild of the process that leaves nothing selected selects
+// what the strip shows (else the tree's first item), so that a first look at
+// the editor shows something and a key clicked on the strip finds its entity
+// selected.
 bool g_treeRebuiltOnce = false;
+
+// The entity item of an id: the entity-item map, else the lone document's
+// item, which stands under the root outside the map.
+HTREEITEM EntityItemOf(CMarloKeyframeEditorTreeDlg& pane, const GUID& id) {
+  if (const HTREEITEM item = pane.EntityItem(id)) return item;
+  CMarloTreeCtrl& tree = pane.Tree();
+  for (HTREEITEM item = tree.GetChildItem(tree.GetRootItem()); item != nullptr;
+       item = tree.GetNextSiblingItem(item)) {
+    const auto* record = reinterpret_cast<const CMarloEntityTreeDlg::CTreeItemData*>(
+        tree.GetItemData(item));
+    if (record != nullptr && record->m_itemClass == CMarloEntityTreeDlg::CTreeItemData::kEntity &&
+        record->m_entityId == id)
+      return item;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -210,6 +228,26 @@ void CMarloKeyframeEditorDlg::ShowKeyframes(const XG_SimpleArray<const CData*>& 
 
 // ---- The refresh
 
+bool CMarloKeyframeEditorDlg::SelectEntitiesOfStrip() {
+  if (m_treePane == nullptr || m_keyframeDisplay == nullptr) return false;
+  bool any = false;
+  for (int s = 0; s < m_keyframeDisplay->StripCount(); ++s) {
+    const ZVKQvTimeline::CStrip* strip = m_keyframeDisplay->GetStrip(s);
+    for (int m = 0; strip != nullptr && m < strip->TickMarkers().Count(); ++m) {
+      const CMarloEntityIdList* ids = CMarloTimeline::EntityIdsOf(strip->TickMarkers()[m]);
+      for (int i = 0; ids != nullptr && i < ids->Count(); ++i) {
+        const HTREEITEM item = EntityItemOf(*m_treePane, (*ids)[i]);
+        if (item == nullptr) continue;
+        m_treePane->Tree().SelectItem(item, TRUE);
+        any = true;
+      }
+    }
+  }
+  return any;
+}
+
+void CMarloKeyframeEditorDlg::ForgetFirstTreeRebuild() { g_treeRebuiltOnce = false; }
+
 void CMarloKeyframeEditorDlg::Activate(bool on) {
   if (!on) {
     if (m_timerId != 0 && GetSafeHwnd() != nullptr) KillTimer(m_timerId);
@@ -224,20 +262,26 @@ void CMarloKeyframeEditorDlg::Activate(bool on) {
 
 void CMarloKeyframeEditorDlg::Refresh(bool forced) {
   if (m_refreshPending == 0 || !(forced || IsWindowVisible())) return;
-  const unsigned bits = m_dirtyBits;
+  unsigned bits = m_dirtyBits;
   SetDirty(false, 0);
   const CMarloFocusPreserver focus;
 
+  bool selectFirst = false;
   if ((bits & DirtyTree) != 0 && m_treePane != nullptr) {
     m_treePane->RebuildTree();
     if (!g_treeRebuiltOnce) {
       g_treeRebuiltOnce = true;
-      if (m_treePane->Tree().GetFirstSelectedItem() == nullptr) m_treePane->SelectFirstItem();
+      selectFirst = m_treePane->Tree().GetFirstSelectedItem() == nullptr;
     }
     // What the rebuild itself signalled is covered by this refresh.
     SetDirty(false, 0);
   }
   if ((bits & DirtyKeyframes) != 0) RebuildKeyframeDisplay();
+  // After the strip: the first selection is what it shows.
+  if (selectFirst) {
+    if (!SelectEntitiesOfStrip()) m_treePane->SelectFirstItem();
+    bits |= DirtySections;
+  }
   if ((bits & DirtySections) != 0) {
     // The sections point into the records: they go before the records do.
     ClearSections();

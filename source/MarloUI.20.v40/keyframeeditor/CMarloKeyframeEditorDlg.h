@@ -120,6 +120,13 @@ class CMarloKeyframeEditorDlg : public COrvexUiDialog,
 
   // ---- The refresh (run by timer 123 unforced, by showing forced)
   void Refresh(bool forced);
+  // Adds to the tree's selection the entity items of the entities whose
+  // keyframes the strip shows; true when there was one. No selection hook
+  // runs. The process's first tree rebuild that leaves nothing selected
+  // runs it, and selects the tree's first item when it finds none.
+  bool SelectEntitiesOfStrip();
+  // Tests: the next tree rebuild counts as the process's first.
+  static void ForgetFirstTreeRebuild();
   // Timer and core sinks on (shown) or off (hidden).
   void Activate(bool on);
   bool IsActive() const { return m_timerId != 0; }

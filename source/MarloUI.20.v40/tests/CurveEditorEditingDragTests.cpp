@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CurveEditorEditingTestSupport.h"
 #include "shell/CMarloKeyframeSelectionStorage.h"
@@ -120,6 +122,78 @@ TEST_F(CurveEditorEditingDrag, AKeyDraggedOverAnotherKeepsBothKeyframes) {
   EXPECT_FALSE(HasKeyframe(ball, 10));
   EXPECT_DOUBLE_EQ(10.0, StoredNumber(ball, 25, Ids::RotationX));
   EXPECT_DOUBLE_EQ(20.0, StoredNumber(ball, 20, Ids::RotationX));
+}
+
+// A key dropped where its keyframe cannot follow goes back, with the keys
+// linked to it, to the tick its keyframe stayed at: the graph shows what is
+// stored. Here the other key's tick 20 is taken.
+TEST_F(CurveEditorEditingDrag, AKeyDroppedOnATakenTickIsDrawnWhereItsKeyframeStayed) {
+  struct Case {
+    const char* what;
+    GUID property;
+    int curves;
+    std::vector<double> path;  // the ticks the pointer passes, the last the drop
+    int stored;
+  };
+  const Case cases[] = {
+      {"straight onto the other key", Ids::RotationX, 1, {20}, 10},
+      {"past a free tick onto the other key", Ids::RotationX, 1, {15, 20}, 15},
+      {"3-D point: its y, z and travel keys too", Ids::Translation, 4, {15, 20}, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GUID ball = NewBall();
+    for (int tick : {10, 20}) KeyNumber(ball, tick, c.property, tick);
+    ShowRow(ball, c.property);
+    ASSERT_EQ(c.curves, Graph().CurveCount());
+    Press(ScreenOf(10, 10));
+    for (double x : c.path) MoveTo(ScreenOf(x, 10));
+    Release(ScreenOf(c.path.back(), 10));
+
+    for (int curve = 0; curve < c.curves; ++curve) {
+      SCOPED_TRACE(curve);
+      const CCurvePoint* key = KeyAt(curve, c.stored);
+      ASSERT_NE(nullptr, key);
+      EXPECT_EQ(c.stored, key->m_x) << "drawn at the tick it is stored at";
+    }
+    EXPECT_DOUBLE_EQ(10.0, StoredNumber(ball, c.stored, c.property));
+    EXPECT_DOUBLE_EQ(20.0, StoredNumber(ball, 20, c.property));
+    EXPECT_EQ(c.stored == 10, HasKeyframe(ball, 10));
+    // The next rebuild, from what is stored, draws the same.
+    window->SetDirty(true, Dlg::kDirtyCurves);
+    Tick();
+    ASSERT_NE(nullptr, KeyAt(0, c.stored));
+    EXPECT_EQ(c.stored, KeyAt(0, c.stored)->m_x);
+  }
+}
+
+// Ticks are ints: a key dragged beyond the last one leaves its keyframe at
+// the last tick it reached, says so once, and is drawn there after the drop.
+TEST_F(CurveEditorEditingDrag, AKeyDraggedBeyondTheLastTickStaysAtTheLastItReached) {
+  const GUID ball = NewBall();
+  for (int tick : {10, 20}) KeyNumber(ball, tick, Ids::RotationX, tick);
+  ShowRow(ball, Ids::RotationX);
+  // A view about 8 million ticks a pixel wide.
+  Graph().ZoomToWorldRect(XG_2dPoint(0, -10), XG_2dPoint(8e9, 30));
+  CCurvePoint* key = KeyAt(0, 10);
+  ASSERT_NE(nullptr, key);
+  host.ClearPrinted();
+  Press(ScreenOf(key->m_x, 10));
+  MoveTo(ScreenOf(1e9, 10));
+  const std::int64_t reached = key->m_tag;
+  EXPECT_GT(reached, 20) << "within the ticks the key moves on";
+  for (double x : {3e9, 5e9, 6e9}) MoveTo(ScreenOf(x, 10));
+  EXPECT_GT(key->m_x, 2147483647.0);
+  Release(ScreenOf(6e9, 10));
+
+  EXPECT_EQ(reached, key->m_tag);
+  EXPECT_EQ(static_cast<double>(reached), key->m_x);
+  EXPECT_DOUBLE_EQ(10.0, StoredNumber(ball, static_cast<int>(reached), Ids::RotationX));
+  EXPECT_FALSE(HasKeyframe(ball, 10));
+  const std::wstring printed = host.Printed();
+  const std::wstring said = L"2147483647";
+  ASSERT_NE(std::wstring::npos, printed.find(said)) << printed;
+  EXPECT_EQ(printed.find(said), printed.rfind(said)) << "said once a drag";
 }
 
 // What the drag writes is the window's own: its refreshes during and after

@@ -112,7 +112,9 @@ TEST_F(CurveEditorWindow, MadeHiddenAtLoadAndShownByItsCommand) {
   EXPECT_FALSE(window->IsRefreshPending()) << window->DirtyBits();
   EXPECT_NE(nullptr, TreePane().EntityItem(ball));
   EXPECT_NE(nullptr, RowItem(ball, Translation));
-  EXPECT_EQ(0, Graph().CurveCount());
+  // Opened with nothing chosen in its tree: the curves of what it lists.
+  EXPECT_NE(0u, Tree().GetItemState(TreePane().EntityItem(ball), TVIS_SELECTED));
+  EXPECT_EQ(4, Graph().CurveCount());
   // The graph follows the UI document's range and the document's tick.
   double start = -1, end = -1;
   CMarloUiDocument().Properties()->GetTimelineTicks(start, end);
@@ -142,6 +144,38 @@ TEST_F(CurveEditorWindow, ASelectedRowShowsItsCurvesAndASelectedObjectAllOfItsRo
   Tick();
   EXPECT_EQ(0, Graph().CurveCount());
   EXPECT_FALSE(window->ZoomExtentsButton().IsWindowEnabled());
+}
+
+// The editor opens at a size a person can work in, all five buttons shown,
+// on the curves of the entities its tree lists; a script (as a person)
+// clicks one of its rows by the row's text and gets that row's curves. A
+// later showing keeps a choice made in the tree.
+TEST_F(CurveEditorWindow, OpensOnTheCurvesOfWhatItListsAndAScriptClicksARow) {
+  const GUID ball = KeyedBall();
+  Key(ball, 0, marloui_testing::Ids::RotationX, CQvVukVariant(0.0));
+  Key(ball, 50, marloui_testing::Ids::RotationX, CQvVukVariant(90.0));
+  Open();
+  CWnd* const column[] = {&window->AnimateButton(), &window->TreeButton(),
+                          &window->ZoomExtentsButton(), &window->SelectModeButton(),
+                          &window->ZoomModeButton()};
+  for (CWnd* button : column) EXPECT_TRUE(button->IsWindowVisible());
+  EXPECT_GE(RectOf(Graph()).Height(), 200);
+  EXPECT_GE(RectOf(Graph()).Width(), 400);
+  EXPECT_EQ(5, Graph().CurveCount()) << "four of the translation, one of the rotation";
+
+  const std::wstring row(
+      Marlo2SDK::CMarloAnimatableProperty(marloui_testing::Ids::RotationX).Name().AsWide());
+  EXPECT_EQ(COrvexApp::script_success,
+            OrvexApp().RunScriptEx((L"-_Click \"" + row + L"\"").c_str(), 0));
+  Tick();
+  ASSERT_EQ(1, Graph().CurveCount());
+  const marloui_testing::Row* record = window->CurveRecord(Graph().GetCurve(0)->GetId());
+  ASSERT_NE(nullptr, record);
+  EXPECT_EQ(marloui_testing::Ids::RotationX, record->m_subId);
+
+  OrvexDockBarManager().ShowDockBar(CMarloUI::kCurveEditorDockBarId, false, false);
+  Open();
+  EXPECT_EQ(1, Graph().CurveCount());
 }
 
 // ---- Events and the refresh

@@ -668,6 +668,29 @@ TEST_F(KeyframeEditorWindow, RecordsTakeTheTreesRowsAndTheStripsTicks) {
   for (int i = 1; i < 7; ++i) EXPECT_TRUE(editor->Records()[i]->EntityIds().IsEmpty());
 }
 
+// The process's first opening with nothing chosen in the tree selects there
+// what the strip shows: the selected box, not the document that the tree
+// lists first. A key clicked on the strip is then edited at once.
+TEST_F(KeyframeEditorWindow, TheFirstOpeningSelectsWhatTheStripShows) {
+  {
+    // Animated without keyframes: listed, but nothing of it on the strip.
+    Marlo2SDK::CMarloDocument document;
+    ASSERT_TRUE(document.Animate());
+  }
+  const GUID ball = KeyedBox(L"Ball");
+  Dlg::ForgetFirstTreeRebuild();
+  Show();
+  const HTREEITEM item = TreePane().EntityItem(ball);
+  ASSERT_NE(nullptr, item);
+  EXPECT_NE(0u, Tree().GetItemState(item, TVIS_SELECTED));
+  EXPECT_EQ(1u, Tree().GetSelectedCount());
+
+  SelectTick(CMarloEntity::Object, 10);
+  editor->Refresh(true);
+  EXPECT_TRUE(HasFixedSection(List::kWeight));
+  EXPECT_TRUE(HasFixedSection(List::kDoubleTweening));
+}
+
 TEST_F(KeyframeEditorWindow, TheBlankTextFollowsTheTreeAndTheStrip) {
   // Animated without keyframes, and with one empty keyframe at 10: neither
   // has a property row, so no section ever applies to them.

@@ -706,6 +706,50 @@ TEST_F(TimelineMarkerEditing, LimitMarkersShowTheSelectionsLoopRangeAndSetIt) {
   EXPECT_FALSE(Strip()->StartLimitMarker()->VisibleFlag());
 }
 
+// The looping item of either limit menu carries its check mark only while
+// what it switches loops: the selection's entities, or the document.
+TEST_F(TimelineMarkerEditing, TheLimitMenusCheckLoopingOnlyWhileItIsOn) {
+  auto loopChecked = [](CMenu& menu) {
+    const bool checked = (menu.GetMenuState(0, MF_BYPOSITION) & MF_CHECKED) != 0;
+    menu.DestroyMenu();
+    return checked;
+  };
+  auto setLoop = [](Marlo2SDK::IMarloProperties* properties, bool on) {
+    ASSERT_NE(nullptr, properties);
+    properties->SetLoopEnabled(on);
+  };
+  const GUID box = KeyedBox({0, 50});
+  {
+    Marlo2SDK::CMarloDocument document;
+    document.DocumentProperties()->SetEntityAnimationLimitsEnabled(true);
+  }
+  {
+    Marlo2SDK::CMarloObject object(box);
+    setLoop(object.Properties(), true);
+  }
+  Refresh();
+  ASSERT_TRUE(Strip()->StartLimitMarker()->VisibleFlag());
+  ZVKQvTimeline::CMarkerArray markers;
+  markers.Append(Strip()->StartLimitMarker());
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    {
+      Marlo2SDK::CMarloObject object(box);
+      setLoop(object.Properties(), on);
+      Marlo2SDK::CMarloDocument document;
+      setLoop(document.Properties(), on);
+    }
+    CMenu entities;
+    window->MakeLimitMarkerMenu(entities, markers);
+    ASSERT_EQ(2, entities.GetMenuItemCount());
+    EXPECT_EQ(on, loopChecked(entities));
+    CMenu animation;
+    window->MakeAnimationLimitsMenu(animation);
+    ASSERT_EQ(2, animation.GetMenuItemCount());
+    EXPECT_EQ(on, loopChecked(animation));
+  }
+}
+
 // ---- The animation limits
 
 TEST_F(TimelineMarkerEditing, TheAnimationLimitsDragTheirMenuAndTheirDoubleClick) {

@@ -478,6 +478,64 @@ TEST_F(TimelineWindow, ItsOwnRangeChangeIsNotEchoedButAnothersIsShown) {
   EXPECT_EQ(50, TicksEdit().GetIntegerValue());
 }
 
+// A range stored in a model file may be any pair of numbers: one beyond the
+// control's ticks is shown within them, an empty or inverted one as the
+// default 0 .. 99, each said once on the command line however often it is
+// read again; the ticks edit never overflows.
+TEST_F(TimelineWindow, AStoredRangeBeyondTheTicksIsShownWithinThemAndSaidOnce) {
+  const double last = Timeline().MaximumTick();
+  struct Case {
+    const char* what;
+    double start, end;
+    double shownStart, shownEnd;
+    int ticks;
+    bool said;
+  };
+  const Case cases[] = {
+      {"within the ticks", 0, 59, 0, 59, 60, false},
+      {"far either side", -1e300, 1e300, -last, last, 200001, true},
+      {"the int limits", -2147483648.0, 2147483647.0, -last, last, 200001, true},
+      {"wholly beyond the last tick", 5e9, 6e9, 0, 99, 100, true},
+      {"inverted", 50, 10, 0, 99, 100, true},
+  };
+  const std::wstring text = Text(4150);
+  const std::wstring said = text.substr(0, text.find(L'%'));
+  ASSERT_FALSE(said.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      // Another range first: the UI document announces only a change.
+      CMarloUiDocument other;
+      other.Properties()->SetTimelineTicks(1, 2);
+    }
+    host.ClearPrinted();
+    {
+      CMarloUiDocument other;
+      other.Properties()->SetTimelineTicks(c.start, c.end);
+    }
+    double start = 0, end = 0;
+    window->GetDisplayRange(start, end);
+    EXPECT_DOUBLE_EQ(c.shownStart, start);
+    EXPECT_DOUBLE_EQ(c.shownEnd, end);
+    EXPECT_EQ(c.ticks, TicksEdit().GetIntegerValue());
+    // Read again by the next refresh: nothing more is said.
+    window->SetDirty(true, CMarloTimelineDlg::kDirtyAll);
+    window->DeferredRefresh();
+    window->GetDisplayRange(start, end);
+    EXPECT_DOUBLE_EQ(c.shownStart, start);
+    const std::wstring printed = host.Printed();
+    const std::size_t at = printed.find(said);
+    EXPECT_EQ(c.said, at != std::wstring::npos) << printed;
+    if (at != std::wstring::npos) {
+      EXPECT_EQ(at, printed.rfind(said)) << printed;
+    }
+    // What is stored stays as it was.
+    UiRange(start, end);
+    EXPECT_EQ(c.start, start);
+    EXPECT_EQ(c.end, end);
+  }
+}
+
 // ---- Layout
 
 TEST_F(TimelineWindow, LaysItsControlsOutForTheWidthAndMode) {

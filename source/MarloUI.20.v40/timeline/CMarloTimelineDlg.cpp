@@ -5,6 +5,7 @@
 #include <CQvVukColor.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -86,6 +87,8 @@ enum : UINT {
   kIkText = 4144,
   kTickGestureText = 4402,
 };
+// "The stored timeline range %g to %g …; it shows %g to %g."
+constexpr UINT kStoredRangeText = 4150;
 
 const wchar_t kProductKey[] = L"Software\\Tarrow\\Marlo\\Version 2.0x64\\";
 const wchar_t kCompactModeValue[] = L"TimelineCompactMode";
@@ -502,11 +505,38 @@ void CMarloTimelineDlg::UpdateFromDocument() {
 }
 
 void CMarloTimelineDlg::ApplyStoredDisplayRange(double start, double end) {
-  // The range comes from the UI document: it is not written back there.
+  // The range comes from the UI document (a model file may hold any): it is
+  // shown within the ticks the control has, and not written back there.
+  const double last = m_timeline->MaximumTick();
+  double shownStart = std::clamp(start, -last, last);
+  double shownEnd = std::clamp(end, -last, last);
+  if (!(shownEnd > shownStart)) {
+    shownStart = 0.0;
+    shownEnd = Marlo2SDK::MarloApp().AppSettings()->AnimationLengthInTicks() - 1.0;
+  }
+  if (shownStart != start || shownEnd != end) {
+    // Once for each range read: every refresh reads it again.
+    if (!m_reportedStoredRange || m_reportedStart != start || m_reportedEnd != end) {
+      OrvexApp().Print((ZVKFormat(MarloUI().LocalizedString(kStoredRangeText).AsWide(), start,
+                                  end, shownStart, shownEnd) +
+                        L"\n")
+                           .AsWide());
+    }
+    m_reportedStoredRange = true;
+    m_reportedStart = start;
+    m_reportedEnd = end;
+  } else {
+    m_reportedStoredRange = false;
+  }
   m_applyingStoredRange = true;
-  SetDisplayRange(start, end);
+  SetDisplayRange(shownStart, shownEnd);
   m_applyingStoredRange = false;
-  m_ticksEdit.SetValue(static_cast<int>(end - start) + 1);
+  m_ticksEdit.SetValue(TickCount(std::trunc(shownEnd - shownStart) + 1.0));
+}
+
+int CMarloTimelineDlg::TickCount(double ticks) {
+  if (!(ticks > 0.0)) return 0;
+  return ticks < static_cast<double>(INT_MAX) ? static_cast<int>(ticks) : INT_MAX;
 }
 
 void CMarloTimelineDlg::EnsureCurrentTickVisible() {
@@ -608,7 +638,10 @@ void CMarloTimelineDlg::OnDisplayRangeChanged() {
     uiDocument.AddChangeFlags(kOwnSourceOfChange);
     uiDocument.Properties()->SetTimelineTicks(start, end);
   }
-  m_ticksEdit.SetValue(m_timeline->DisplayEndInt() - m_timeline->DisplayStartInt() + 1);
+  double shownStart = 0, shownEnd = 0;
+  GetDisplayRange(shownStart, shownEnd);
+  // In doubles: rounded ends far apart would overflow an int sum.
+  m_ticksEdit.SetValue(TickCount(std::round(shownEnd) - std::round(shownStart) + 1.0));
 }
 
 void CMarloTimelineDlg::RelayoutDockBar() {

@@ -205,12 +205,18 @@ class CMarloTimelineDlg : public CZVKQv_OrvexUiDockBarDialog,
   // Entity loop ranges from the Object and Light strips' limit markers.
   void SetEntityLimitTicks(const ZVKQvTimeline::CMarkerArray& markers);
   void ShowLimitMarkerMenu(const ZVKQvTimeline::CMarkerArray& markers);
+  // The limit markers' menu as it is shown: its looping item is checked
+  // while every entity of the markers' strips loops.
+  void MakeLimitMarkerMenu(CMenu& menu, const ZVKQvTimeline::CMarkerArray& markers) const;
   void RunLoopingCommand();
   // The document's animation start (which 0) or stop (1); other values of
   // which change nothing but still refresh the scene.
   void SetAnimationLimitTick(int which, int tick);
   void RunAnimationLimitsCommand();
   void ShowAnimationLimitsMenu();
+  // The animation limits' menu as it is shown: its looping item is checked
+  // while the document loops.
+  void MakeAnimationLimitsMenu(CMenu& menu) const;
   // Handles held while keyframe markers are dragged.
   std::uint64_t DragEntityCount() const { return m_dragEntities.Count(); }
   // ---- Options menu (CMarloTimelineOptionsMenu.cpp)
@@ -296,7 +302,14 @@ class CMarloTimelineDlg : public CZVKQv_OrvexUiDockBarDialog,
   void Layout(int width);
   void UpdateFromDocument();
   // Shows a range read from the UI document without writing it back there.
+  // A range beyond the control's ticks (more than the maximum tick either
+  // side of 0) is shown clamped, an empty or inverted one as the default
+  // 0 .. animation length − 1; either is said on the command line once for
+  // each stored range.
   void ApplyStoredDisplayRange(double start, double end);
+  // A number of ticks for the ticks edit, counted in doubles so that far
+  // ends cannot overflow: at least 0, at most INT_MAX.
+  static int TickCount(double ticks);
   void EnsureCurrentTickVisible();
   // Pushes the scene after a number-edit change (the frame of both edits).
   void RefreshSceneAfterEdit();
@@ -337,6 +350,10 @@ class CMarloTimelineDlg : public CZVKQv_OrvexUiDockBarDialog,
   bool m_refreshing = false;
   // Set while a range read from the UI document is shown.
   bool m_applyingStoredRange = false;
+  // The stored range last said to be out of bounds.
+  bool m_reportedStoredRange = false;
+  double m_reportedStart = 0.0;
+  double m_reportedEnd = 0.0;
   // Selected objects held during a slider drag or an interactive value
   // change; owned.
   XG_SimpleArray<Marlo2SDK::CMarloSmartObject*> m_transactionObjects;
@@ -346,6 +363,9 @@ class CMarloTimelineDlg : public CZVKQv_OrvexUiDockBarDialog,
   // The dragged markers in walking order, kept between drag steps so that a
   // step allocates nothing.
   XG_SimpleArray<ZVKQvTimeline::CMarker*> m_walkOrder;
+  // True when the strips of the limit markers list at least one entity and
+  // every one of them loops.
+  bool LimitMarkersLoop(const ZVKQvTimeline::CMarkerArray& markers) const;
   // Throws the drag entities' uncommitted changes away and deletes them.
   void DiscardDragEntities();
   // The markers in walking order for a move by the offset (its sign counts).

@@ -15,6 +15,7 @@
 
 #include "CMarloDocument.h"
 #include "CMarloEntity.h"
+#include "CMarloEntityHolder.h"
 #include "IMarloAnimationProperties.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloKeyframes.h"
@@ -184,15 +185,14 @@ UINT TrackMenu(CMenu& menu, CWnd* owner) {
       menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, cursor.x, cursor.y, owner));
 }
 
-// The two limit menus: the looping item (checked) and a command item, the
-// last the default.
-UINT TrackLimitMenu(UINT commandText, CWnd* owner) {
-  CMenu menu;
+// The two limit menus: the looping item, checked while what it switches
+// loops, and a command item, the last the default.
+void BuildLimitMenu(CMenu& menu, UINT commandText, bool looping) {
   menu.CreatePopupMenu();
-  menu.AppendMenu(MF_STRING | MF_CHECKED, kLoopItem, Text(kLoopItemText).AsWide());
+  menu.AppendMenu(MF_STRING | (looping ? MF_CHECKED : MF_UNCHECKED), kLoopItem,
+                  Text(kLoopItemText).AsWide());
   menu.AppendMenu(MF_STRING, kCommandItem, Text(commandText).AsWide());
   menu.SetDefaultItem(kCommandItem);
-  return TrackMenu(menu, owner);
 }
 
 }  // namespace
@@ -523,9 +523,39 @@ void CMarloTimelineDlg::SetEntityLimitTicks(const CMarkerArray& markers) {
   RefreshScene();
 }
 
+bool CMarloTimelineDlg::LimitMarkersLoop(const CMarkerArray& markers) const {
+  int looping = 0;
+  for (int i = 0; i < markers.Count(); ++i) {
+    const CStrip* strip = m_timeline->FindStrip(markers[i]->Strip()->Uuid());
+    const CMarloEntityIdList* ids =
+        strip != nullptr ? CMarloTimeline::EntityIdsOf(strip->StartLimitMarker()) : nullptr;
+    if (ids == nullptr) continue;
+    const auto kind = static_cast<CMarloEntity::eEntityType>(strip->Type());
+    for (int k = 0; k < ids->Count(); ++k) {
+      const Marlo2SDK::CMarloEntityHolder entity((*ids)[k], kind);
+      const Marlo2SDK::IMarloProperties* properties = entity ? entity->Properties() : nullptr;
+      if (properties == nullptr) continue;
+      if (!properties->LoopEnabled()) return false;
+      ++looping;
+    }
+  }
+  return looping > 0;
+}
+
+void CMarloTimelineDlg::MakeLimitMarkerMenu(CMenu& menu, const CMarkerArray& markers) const {
+  BuildLimitMenu(menu, kLoopingItemText, LimitMarkersLoop(markers));
+}
+
+void CMarloTimelineDlg::MakeAnimationLimitsMenu(CMenu& menu) const {
+  CMarloDocument document;
+  BuildLimitMenu(menu, kAnimationLimitsItemText, document.Properties()->LoopEnabled());
+}
+
 void CMarloTimelineDlg::ShowLimitMarkerMenu(const CMarkerArray& markers) {
   if (markers.Count() == 0) return;
-  const UINT chosen = TrackLimitMenu(kLoopingItemText, this);
+  CMenu menu;
+  MakeLimitMarkerMenu(menu, markers);
+  const UINT chosen = TrackMenu(menu, this);
   if (chosen == kCommandItem) {
     RunLoopingCommand();
     return;
@@ -582,7 +612,9 @@ void CMarloTimelineDlg::RunAnimationLimitsCommand() {
 }
 
 void CMarloTimelineDlg::ShowAnimationLimitsMenu() {
-  const UINT chosen = TrackLimitMenu(kAnimationLimitsItemText, this);
+  CMenu menu;
+  MakeAnimationLimitsMenu(menu);
+  const UINT chosen = TrackMenu(menu, this);
   if (chosen == kCommandItem) {
     RunAnimationLimitsCommand();
     return;

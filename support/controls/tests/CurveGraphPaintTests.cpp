@@ -71,6 +71,37 @@ class CurveGraphPaint : public CurveGraphWindowTest {
   COLORREF Face() { return ::GetSysColor(COLOR_BTNFACE); }
 };
 
+// An x number is seen whole or not at all: moved into the plot at its
+// edges, left out when its column is outside the plot.
+TEST(CurveGraphAxisNumbers, AnXNumberIsSeenWholeOrNotAtAll) {
+  const RECT plot{10, 0, 410, 300};
+  const SIZE size{19, 12};
+  struct Row {
+    const char* what;
+    int x;
+    bool shown;
+    LONG left;
+  };
+  const Row rows[] = {
+      {"in the middle: centred", 200, true, 191},
+      {"at the right edge: moved in", 405, true, 391},
+      {"at the left edge: moved in", 12, true, 10},
+      {"the plot's last column", 409, true, 391},
+      {"just beyond the right edge", 410, false, 0},
+      {"left of the plot", 9, false, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RECT box{-7, -7, -7, -7};
+    ASSERT_EQ(row.shown, ZVKQvCurveCtrl::CGraph::XNumberBox(row.x, size, plot, 290, box));
+    if (!row.shown) continue;
+    EXPECT_EQ(row.left, box.left);
+    EXPECT_EQ(row.left + 19, box.right);
+    EXPECT_EQ(278, box.top);
+    EXPECT_EQ(290, box.bottom);
+  }
+}
+
 // Below 32 by 32 pixels inside the margins: the face colour, nothing else
 // (no legend either); at 32 the plot is drawn.
 TEST_F(CurveGraphPaint, SmallInnerRectangleShowsOnlyTheFace) {

@@ -451,6 +451,22 @@ TEST_F(TimelinePictures, NormalRows) {
   EXPECT_GT(GetBValue(selected), GetBValue(plain));
 }
 
+// The range 0..99 puts tick 100, a major tick, just beyond the right edge:
+// neither its line nor a piece of its number shows there.
+TEST_F(TimelinePictures, NoPieceOfANumberBeyondTheEdgeShows) {
+  Build();
+  CRecordingTimeline& control = *control_;
+  ASSERT_GE(control.TickToX(100), 800);
+  CRect client;
+  control.GetClientRect(&client);
+  for (int x = control.TickToX(90) + 20; x < client.right; ++x) {
+    for (int y = client.bottom - 12; y < client.bottom; ++y) {
+      SCOPED_TRACE(testing::Message() << x << ", " << y);
+      ASSERT_TRUE(Near(Pixel(x, y), kBackground, kBackground, kBackground));
+    }
+  }
+}
+
 // The first and the last selected tick are labelled over the slider band,
 // the first label ending at its tick, the last one starting at it; one
 // selected tick gets one label centred on it.

@@ -1060,6 +1060,39 @@ TEST_F(TimelineInput, AWheelNotchThatWouldLeaveFewerThanTwoTicksDoesNothing) {
   EXPECT_EQ(end, 2.5);
 }
 
+// Zooming out ends where every tick is on show: the range grows no wider
+// than the maximum tick, keeping the tick under the pointer where it was;
+// a right drag with Ctrl, the other zoom, stops there too.
+TEST_F(TimelineInput, ZoomingOutStopsAtTheWidthOfEveryTick) {
+  Make(412);
+  const double widest = control_.MaximumTick();
+  input::MoveMouse(At(X(25), 100));
+  Pump();
+  double start = 0, end = 0;
+  for (int notch = 0; notch < 300; ++notch) {
+    input::TurnWheel(-WHEEL_DELTA);
+    Pump();
+    Range(start, end);
+    ASSERT_LE(end - start, widest) << "notch " << notch;
+  }
+  EXPECT_DOUBLE_EQ(widest, end - start);
+  Wait(600);
+
+  control_.SetDisplayRange(0, 90000);
+  const CPoint press(X(45000), 100);
+  input::PressKey(VK_CONTROL);
+  Press(press, input::MouseButton::Right);
+  for (int step = 1; step <= 20; ++step) {
+    MoveTo(CPoint(press.x - 10 * step, press.y));
+    Range(start, end);
+    ASSERT_LE(end - start, widest) << "step " << step;
+  }
+  EXPECT_DOUBLE_EQ(widest, end - start);
+  Release(CPoint(press.x - 200, press.y), input::MouseButton::Right);
+  input::ReleaseKey(VK_CONTROL);
+  Pump();
+}
+
 TEST_F(TimelineInput, TheWheelIsNotTakenWhileAButtonIsHeldOrInHorizontalScrollMode) {
   Make(412);
   const CPoint point(X(50), 100);

@@ -55,6 +55,41 @@ class TreeCtrlInput : public tree_test::TreeFixture {
   }
 };
 
+// ---- Clicks by text
+
+// A click by text asks the tree for an item (orvex::input::TextPartMessage):
+// the first item with the text, in any case, brought into view (scrolled
+// to, its folded branch unfolded); a click at the point it gives selects it.
+TEST_F(TreeCtrlInput, AClickByTextFindsAnItemAndBringsItIntoView) {
+  MakeRows();
+  for (int i = 6; i <= 14; ++i) Add(tree_, (L"r" + std::to_wstring(i)).c_str());
+  Add(tree_, L"r2/folded");
+  struct Case {
+    const wchar_t* text;
+    const char* found;  // null: none answers
+  };
+  const Case cases[] = {
+      {L"R3", "r3"}, {L"r14", "r14"}, {L"folded", "folded"}, {L"nobody", nullptr}, {L"", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
+    POINT point{-1, -1};
+    const LRESULT answer =
+        tree_.SendMessage(input::TextPartMessage(), reinterpret_cast<WPARAM>(c.text),
+                          reinterpret_cast<LPARAM>(&point));
+    ASSERT_EQ(c.found != nullptr, answer != 0);
+    if (c.found == nullptr) continue;
+    CRect client;
+    tree_.GetClientRect(&client);
+    ASSERT_TRUE(client.PtInRect(point)) << point.x << ", " << point.y;
+    UINT flags = 0;
+    EXPECT_EQ(c.found, Name(tree_, tree_.HitTest(point, &flags)));
+    EXPECT_NE(0u, flags & TVHT_ONITEMLABEL);
+    Click(tree_, point);
+    EXPECT_EQ(c.found, Selected(tree_));
+  }
+}
+
 // ---- Clicks
 
 TEST_F(TreeCtrlInput, CtrlAndShiftClicks) {

@@ -279,6 +279,69 @@ TEST(TimelineLayout, GridTicksStartBeforeTheRangeAndEndAStepAfterIt) {
   EXPECT_EQ(85, part.lastTick);
 }
 
+// A range far wider than the steps reach (set from outside: a file, a
+// caller) walks no more steps a paint than the client has pixels, and its
+// walk never passes the int ticks.
+TEST(TimelineLayout, GridWalksNoMoreStepsThanPixels) {
+  struct Row {
+    int clientWidth;
+    DisplayRange range;
+  };
+  const Row rows[] = {
+      {600, {-2147483648.0, 100000.0}},
+      {600, {-1e300, 1e5}},
+      {1, {-1e12, 100.0}},
+      {600, {0.0, 2e7}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.clientWidth << " over " << row.range.start << ".."
+                                    << row.range.end);
+    const GridTicks grid = GetGridTicks(row.clientWidth, row.range);
+    ASSERT_GT(grid.minorStride, 0);
+    ASSERT_GT(grid.majorStride, 0);
+    EXPECT_EQ(0, grid.minorStride % grid.minor);
+    EXPECT_EQ(0, grid.majorStride % grid.major);
+    const double budget = row.clientWidth + 2.0;
+    EXPECT_LE((static_cast<double>(grid.lastTick) - grid.firstMinor) / grid.minorStride, budget);
+    EXPECT_LE((static_cast<double>(grid.lastTick) - grid.firstMajor) / grid.majorStride, budget);
+  }
+  // Within reach the strides are the steps.
+  const GridTicks whole = GetGridTicks(600, {0.0, 99.0});
+  EXPECT_EQ(whole.minor, whole.minorStride);
+  EXPECT_EQ(whole.major, whole.majorStride);
+}
+
+// A frame number is seen whole or not at all: moved into the client at its
+// edges, left out when its tick's column is outside.
+TEST(TimelineLayout, AFrameNumberIsSeenWholeOrNotAtAll) {
+  const RECT client{0, 0, 800, 60};
+  const SIZE size{19, 12};
+  struct Row {
+    const char* what;
+    int x;
+    bool shown;
+    LONG left;
+  };
+  const Row rows[] = {
+      {"in the middle: centred", 400, true, 391},
+      {"at the right edge: moved in", 794, true, 781},
+      {"at the left edge: moved in", 3, true, 0},
+      {"the last column", 799, true, 781},
+      {"just beyond the right edge", 800, false, 0},
+      {"left of the client", -1, false, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    RECT place{-7, -7, -7, -7};
+    ASSERT_EQ(row.shown, FrameNumberRect(row.x, size, client, place));
+    if (!row.shown) continue;
+    EXPECT_EQ(row.left, place.left);
+    EXPECT_EQ(row.left + 19, place.right);
+    EXPECT_EQ(48, place.top);
+    EXPECT_EQ(60, place.bottom);
+  }
+}
+
 TEST(TimelineLayout, ColoursTurnFromBgrIntoArgb) {
   EXPECT_EQ(0xFFFF0000u, ToArgb(255, 0x0000FF));  // object strips: red
   EXPECT_EQ(0x800000FFu, ToArgb(128, 0xFF0000));  // layer strips: blue

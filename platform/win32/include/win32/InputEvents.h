@@ -43,6 +43,15 @@ ORVEX_EXPORT POINT OnWindow(HWND hwnd, int x, int y);
 // The screen point at the centre of the window's client area.
 ORVEX_EXPORT POINT CentreOf(HWND hwnd);
 
+// The registered message by which a click by text (the host's _Click) asks
+// a window for a part of it that a person reads by its text but that is no
+// window of its own, such as an item of a tree. wParam points to the text
+// (null-terminated); lParam points to a POINT. A window that shows such a
+// part with that text, compared without regard to case, brings it into
+// view, puts a client point on it into the POINT and answers nonzero; any
+// other window answers 0 (the default).
+ORVEX_EXPORT UINT TextPartMessage();
+
 ORVEX_EXPORT void MoveMouse(POINT screen);
 ORVEX_EXPORT void PressMouse(MouseButton button, POINT screen);
 ORVEX_EXPORT void ReleaseMouse(MouseButton button, POINT screen);
