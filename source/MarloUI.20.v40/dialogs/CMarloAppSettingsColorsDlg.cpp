@@ -101,7 +101,10 @@ COLORREF CurrentColor(int row) {
   if (row == Page::kAnimationLimitMarker) {
     return AsColorRef(UiSettings().AnimationLimitMarkerColor());
   }
-  return AsColorRef((CoreSettings().*kCoreColors[row].current)());
+  // The member is read into a local first: gcc's undefined-behaviour checks
+  // warn of an uninitialised index in a call through an indexed member.
+  const auto current = kCoreColors[row].current;
+  return AsColorRef((CoreSettings().*current)());
 }
 
 COLORREF BuiltInColor(int row) {
@@ -109,7 +112,8 @@ COLORREF BuiltInColor(int row) {
   if (row == Page::kAnimationLimitMarker) {
     return AsColorRef(CMarloUiSettings::DefaultAnimationLimitMarkerColor());
   }
-  return AsColorRef((CoreSettings().*kCoreColors[row].builtIn)());
+  const auto builtIn = kCoreColors[row].builtIn;
+  return AsColorRef((CoreSettings().*builtIn)());
 }
 
 void StoreColor(int row, COLORREF color) {
@@ -118,7 +122,8 @@ void StoreColor(int row, COLORREF color) {
   } else if (row == Page::kAnimationLimitMarker) {
     UiSettings().SetAnimationLimitMarkerColor(AsSettingsColor(color));
   } else {
-    (CoreSettings().*kCoreColors[row].store)(AsSettingsColor(color));
+    const auto store = kCoreColors[row].store;
+    (CoreSettings().*store)(AsSettingsColor(color));
   }
 }
 

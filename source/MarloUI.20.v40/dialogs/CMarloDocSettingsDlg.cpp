@@ -236,7 +236,10 @@ bool CMarloDocSettingsDlg::ReadValues() {
   if (properties == nullptr) return false;
 
   for (int row = 0; row < kCheckRowCount; ++row) {
-    const bool value = (properties->*kChecks[row].current)();
+    // The member is read into a local first: gcc's undefined-behaviour checks
+    // warn of an uninitialised index in a call through an indexed member.
+    const auto current = kChecks[row].current;
+    const bool value = (properties->*current)();
     SetUpCheckRow(*CheckRow(row), kChecks[row].inverted ? !value : value);
   }
   for (const IntegerSetting& setting : kIntegers) {

@@ -196,7 +196,10 @@ void CMarloObjectPropertiesSettingsSection::ShowValues() {
       Box(p).SetCheck(BST_INDETERMINATE);
       continue;
     }
-    const bool fallback = defaults != nullptr && (defaults->*kProperties[p].get)();
+    // The member is read into a local first: gcc's undefined-behaviour checks
+    // warn of an uninitialised index in a call through an indexed member.
+    const auto get = kProperties[p].get;
+    const bool fallback = defaults != nullptr && (defaults->*get)();
     Box(p).SetButtonStyle(BS_AUTOCHECKBOX);
     Box(p).SetCheck(boxes[p].Or(fallback) ? BST_CHECKED : BST_UNCHECKED);
   }
