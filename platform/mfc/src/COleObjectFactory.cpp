@@ -86,11 +86,10 @@ bool KeyExists(const std::wstring& key) {
 }  // namespace
 
 COleObjectFactory::COleObjectFactory(REFCLSID clsid, PFN_CREATEOBJECT pfnCreate,
-                                     BOOL bMultiInstance, LPCWSTR lpszProgID,
+                                     BOOL /*bMultiInstance*/, LPCWSTR lpszProgID,
                                      AFX_MODULE_STATE* pModuleState)
     : m_clsid(clsid),
       m_pfnCreate(pfnCreate),
-      m_bMultiInstance(bMultiInstance),
       m_lpszProgID(lpszProgID),
       m_pModuleState(pModuleState != nullptr ? pModuleState : AfxGetAppModuleState()),
       m_xClassFactory(this) {

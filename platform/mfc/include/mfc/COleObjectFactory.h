@@ -29,7 +29,8 @@ class ORVEX_EXPORT COleObjectFactory : public CCmdTarget {
   typedef CCmdTarget* (*PFN_CREATEOBJECT)();
 
   // pfnCreate makes a new object with its first reference. The factory joins
-  // the list of the module whose code builds it.
+  // the list of the module whose code builds it. Objects are made in the
+  // caller's process only: bMultiInstance is accepted and has no effect.
   COleObjectFactory(REFCLSID clsid, PFN_CREATEOBJECT pfnCreate, BOOL bMultiInstance,
                     LPCWSTR lpszProgID, AFX_MODULE_STATE* pModuleState = AfxGetStaticModuleState());
   ~COleObjectFactory() override;
@@ -74,7 +75,6 @@ class ORVEX_EXPORT COleObjectFactory : public CCmdTarget {
 
   CLSID m_clsid;
   PFN_CREATEOBJECT m_pfnCreate;
-  BOOL m_bMultiInstance;
   LPCWSTR m_lpszProgID;
   AFX_MODULE_STATE* m_pModuleState;
   BOOL m_bRegistered = FALSE;

@@ -144,7 +144,7 @@ double ScaleY(const DcState& s) {
 
 // ---- Targets
 
-Target::Target(Dc& dc) : dc_(dc) {
+Target::Target(Dc& dc) {
   if (dc.kind == DcKind::Memory) {
     bitmap_ = FindBitmap(dc.state.bitmap);
     if (!bitmap_) return;

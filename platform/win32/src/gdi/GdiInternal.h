@@ -209,7 +209,6 @@ class Target {
   void MarkDirty();
 
  private:
-  Dc& dc_;
   Bitmap* bitmap_ = nullptr;
   cairo_surface_t* surface_ = nullptr;
   POINT origin_{0, 0};
