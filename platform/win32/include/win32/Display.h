@@ -31,7 +31,8 @@ namespace orvex {
 // the layer then stays without a display. A display already open is kept.
 ORVEX_EXPORT bool OpenDisplay(const std::string& name, std::string* why);
 ORVEX_EXPORT bool DisplayIsOpen();
-// Takes the windows off the screen and goes on without a display.
+// Takes the windows off the screen and goes on without a display; also lets
+// go of what was kept of a display whose server went away.
 ORVEX_EXPORT void CloseDisplay();
 // The connection's file descriptor, for a program that waits on it beside its
 // own input (then serves its messages); -1 without a display.

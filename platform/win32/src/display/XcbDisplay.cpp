@@ -126,9 +126,14 @@ struct Display {
   // Events xcb read while it waited for a reply, taken out of its queue to
   // be looked at; served first by the next ReadEvents.
   std::deque<xcb_generic_event_t*> pending;
+  // The display lost before this one was (a chain from g_lost).
+  Display* lostBefore = nullptr;
 };
 
 std::atomic<Display*> g_display{nullptr};
+// Displays whose server went away, kept (threads may still hold them) until
+// the display is closed.
+std::atomic<Display*> g_lost{nullptr};
 
 Display* Current() { return g_display.load(std::memory_order_acquire); }
 
@@ -775,9 +780,24 @@ void Lose(Display* d) {
     w->shared = Shared{};
   }
   // Other threads may still hold the pointer for a moment: the connection is
-  // let go, the record is kept.
+  // let go, the record is kept until CloseDisplay.
   xcb_disconnect(d->conn);
   d->conn = nullptr;
+  d->lostBefore = g_lost.load(std::memory_order_relaxed);
+  while (!g_lost.compare_exchange_weak(d->lostBefore, d, std::memory_order_release,
+                                       std::memory_order_relaxed)) {
+  }
+}
+
+void FreeLostDisplays() {
+  Display* lost = g_lost.exchange(nullptr, std::memory_order_acquire);
+  while (lost != nullptr) {
+    Display* before = lost->lostBefore;
+    // A thread that still held it has let it go.
+    { std::lock_guard<std::recursive_mutex> lock(lost->mutex); }
+    FreeDisplay(lost);
+    lost = before;
+  }
 }
 
 // Whether events wait in xcb's own queue, where polling the connection's
@@ -1061,6 +1081,7 @@ bool OpenDisplay(const std::string& name, std::string* why) {
 bool DisplayIsOpen() { return Current() != nullptr; }
 
 void CloseDisplay() {
+  FreeLostDisplays();
   Display* d = Current();
   if (d == nullptr) return;
   {
