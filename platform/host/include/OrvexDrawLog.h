@@ -7,6 +7,7 @@
 #include <XG_3dPoint.h>
 #include <XG_Color.h>
 #include <XG_Xform.h>
+#include <win32/Guid.h>
 #include <win32/OrvexExport.h>
 
 #include <string>
@@ -47,8 +48,10 @@ struct OrvexDrawRecord {
   // outside any channel.
   unsigned int channel = 0;
   // object: the object drawn (a substitute when one stood in) and the
-  // transform it was drawn under.
+  // transform it was drawn under. A substitute may be gone by the end of the
+  // frame: its id is kept here, to be read instead of through the pointer.
   const COrvexObject* drawn_object = nullptr;
+  GUID drawn_object_id{};
   XG_Xform object_xform = XG_Xform::IdentityTransformation;
   // cone, cylinder, sphere, arc, circle: the radius; cylinder: the height.
   double radius = 0.0;

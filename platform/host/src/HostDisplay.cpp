@@ -517,6 +517,7 @@ void HostFrame::DrawObject(const COrvexDoc& doc, const COrvexObject& object,
     record.kind = orvex::OrvexDrawRecord::object;
     record.channel = m_running;
     record.drawn_object = &object;
+    record.drawn_object_id = object.ModelObjectId();
     record.object_xform = shown;
     HostDrawLog::Add(std::move(record));
   }

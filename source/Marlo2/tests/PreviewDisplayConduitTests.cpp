@@ -155,7 +155,7 @@ class PreviewConduitTest : public marlo_conduit_testing::DisplayConduitTest {
   static std::vector<OrvexDrawRecord> Drawn(const CapturedFrame& frame, const GUID& id) {
     std::vector<OrvexDrawRecord> found;
     for (const OrvexDrawRecord& record : frame.OfKind(OrvexDrawRecord::object)) {
-      if (record.drawn_object != nullptr && record.drawn_object->ModelObjectId() == id) {
+      if (record.drawn_object != nullptr && record.drawn_object_id == id) {
         found.push_back(record);
       }
     }
