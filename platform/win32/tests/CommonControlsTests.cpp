@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ControlTestSupport.h"
 
@@ -143,6 +144,47 @@ TEST(TooltipTest, TheTipShowsAfterTheInitialDelayOverItsTool) {
   Pump();
   EXPECT_FALSE(IsWindowVisible(tip)) << "leaving the tool hides the tip";
   DestroyWindow(tip);
+}
+
+// A procedure set above another one, as a framework subclasses a control:
+// it passes everything on.
+WNDPROC g_under = nullptr;
+LRESULT CALLBACK PassOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallWindowProcW(g_under, hwnd, message, wParam, lParam);
+}
+
+// A tool window subclassed by its tip goes on hearing its messages once the
+// tip ends, whether or not another procedure was set above the tip's since.
+TEST(TooltipTest, ASubclassedToolHearsEverythingAfterItsTipEnds) {
+  for (const bool procedureAbove : {false, true}) {
+    SCOPED_TRACE(procedureAbove ? "a procedure above the tip's" : "the tip's procedure first");
+    Host host;
+    HWND button = host.Child(L"Button", BS_AUTOCHECKBOX, 10, 10, 100, 20, 7, L"Check");
+    const LONG_PTR own = GetWindowLongPtrW(button, GWLP_WNDPROC);
+    HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                               host.hwnd(), nullptr, nullptr, nullptr);
+    ASSERT_NE(tip, nullptr);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_SUBCLASS | TTF_IDISHWND;
+    tool.hwnd = host.hwnd();
+    tool.uId = reinterpret_cast<UINT_PTR>(button);
+    wchar_t text[] = L"Tick it";
+    tool.lpszText = text;
+    ASSERT_TRUE(SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)));
+    ASSERT_NE(own, GetWindowLongPtrW(button, GWLP_WNDPROC));
+    if (procedureAbove) {
+      g_under = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PassOn)));
+    }
+
+    DestroyWindow(tip);
+    SendMessageW(button, BM_SETCHECK, BST_CHECKED, 0);
+    EXPECT_EQ(BST_CHECKED, SendMessageW(button, BM_GETCHECK, 0, 0));
+    if (!procedureAbove) {
+      EXPECT_EQ(own, GetWindowLongPtrW(button, GWLP_WNDPROC)) << "its own procedure back";
+    }
+  }
 }
 
 // ---- List views
@@ -384,6 +426,19 @@ TEST_F(ListViewTest, LabelEditingUsesAnEditAndAsksTheParent) {
       EXPECT_EQ(heard.newState, 0u) << "no text when cancelled";
     }
   }
+}
+
+// The items go with the control, each told to the parent (which frees what
+// their data hold) while the parent is still there.
+TEST_F(ListViewTest, DestroyingTheListTellsItsParentOfEveryItem) {
+  DestroyWindow(list_);
+  EXPECT_EQ(1, host_.Count(WM_NOTIFY, LVN_DELETEALLITEMS));
+  ASSERT_EQ(5, host_.Count(WM_NOTIFY, LVN_DELETEITEM));
+  std::vector<int> items;
+  for (const auto& heard : host_.heard()) {
+    if (heard.message == WM_NOTIFY && heard.code == LVN_DELETEITEM) items.push_back(heard.item);
+  }
+  EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), items);
 }
 
 TEST_F(ListViewTest, TheHeaderClickAndKeysAreReported) {

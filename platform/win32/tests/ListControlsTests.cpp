@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,37 @@ TEST(ComboBoxTest, ADropDownListTakesItsFieldHeightAndForwardsToItsList) {
   EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0) + 6,
             window.bottom - window.top);
   EXPECT_TRUE(host.heard().empty());
+}
+
+// What the host window reads of a combo box while it hears WM_DESTROY, as a
+// dialog does that frees what its items' data point at.
+WNDPROC g_hostProc = nullptr;
+HWND g_comboRead = nullptr;
+LRESULT g_countAtDestroy = -1;
+LRESULT g_dataAtDestroy = -1;
+LRESULT CALLBACK ReadComboAtDestroy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) {
+    g_countAtDestroy = SendMessageW(g_comboRead, CB_GETCOUNT, 0, 0);
+    g_dataAtDestroy = SendMessageW(g_comboRead, CB_GETITEMDATA, 2, 0);
+  }
+  return CallWindowProcW(g_hostProc, hwnd, message, wParam, lParam);
+}
+
+TEST(ComboBoxTest, ItsItemsAreThereWhenItsParentHearsWmDestroy) {
+  for (const DWORD kind : {CBS_DROPDOWNLIST, CBS_DROPDOWN, CBS_SIMPLE}) {
+    SCOPED_TRACE(kind);
+    std::optional<Host> host;
+    host.emplace();
+    g_comboRead = host->Child(L"ComboBox", kind, 10, 10, 150, 120, kComboId);
+    Fill(g_comboRead, CB_ADDSTRING, {L"One", L"Two", L"Three"});
+    SendMessageW(g_comboRead, CB_SETITEMDATA, 2, 42);
+    g_hostProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        host->hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ReadComboAtDestroy)));
+    g_countAtDestroy = g_dataAtDestroy = -1;
+    host.reset();
+    EXPECT_EQ(3, g_countAtDestroy);
+    EXPECT_EQ(42, g_dataAtDestroy);
+  }
 }
 
 TEST(ComboBoxTest, AClickDropsTheListAndAPickClosesItWithItsNotifications) {

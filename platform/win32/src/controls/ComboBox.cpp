@@ -328,8 +328,11 @@ bool CreateParts(Combo& combo, const CREATESTRUCTW& create) {
                                  instance, hwnd);
   } else {
     combo.droppedHeight = std::max(create.cy - combo.WindowFieldHeight(), combo.fieldHeight);
+    // Owned by no window: the combo box destroys it with itself. Owned by the
+    // dialog, it would go before the dialog hears WM_DESTROY, taking the
+    // items (and what their data point at) that the dialog still reads then.
     combo.list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"ComboLBox", L"",
-                                 listStyle | WS_POPUP, 0, 0, width, combo.droppedHeight, hwnd,
+                                 listStyle | WS_POPUP, 0, 0, width, combo.droppedHeight, nullptr,
                                  nullptr, instance, hwnd);
   }
   if (combo.list == nullptr) return false;

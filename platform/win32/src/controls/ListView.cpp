@@ -686,6 +686,16 @@ struct ListView {
 
   void DeleteAll() {
     if (edit != nullptr) EndEdit(true);
+    ForgetAll();
+    selectionMark = -1;
+    top = 0;
+    UpdateScroll();
+    Invalidate();
+  }
+
+  // Empties the list, telling the parent of each item (unless it answers
+  // LVN_DELETEALLITEMS with TRUE), so that it can free what the items hold.
+  void ForgetAll() {
     NMLISTVIEW nm{};
     nm.iItem = -1;
     const bool quiet = NotifyParent(hwnd, &nm.hdr, LVN_DELETEALLITEMS) != 0;
@@ -698,10 +708,6 @@ struct ListView {
       }
     }
     items.clear();
-    selectionMark = -1;
-    top = 0;
-    UpdateScroll();
-    Invalidate();
   }
 
   BOOL GetItem(LVITEMW& out) const {
@@ -1400,6 +1406,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       if (lv->edit != nullptr) lv->EndEdit(true);
       return 0;
     case WM_NCDESTROY:
+      // The items go with the control, each told to the parent as a deletion.
+      lv->ForgetAll();
       if (!(lv->Style() & LVS_SHAREIMAGELISTS)) {
         for (HIMAGELIST list : lv->imageLists) {
           if (list != nullptr && list != lv->checkImages) ImageList_Destroy(list);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CommonControlsInternal.h"
@@ -26,8 +27,13 @@ struct Tool {
   std::wstring text;
   bool callback = false;
   LPARAM lParam = 0;
-  WNDPROC subclassed = nullptr;  // the tool window's procedure under TTF_SUBCLASS
+  bool subclassed = false;  // TTF_SUBCLASS: its window's messages pass through the tip
 };
+
+// The window whose messages a tool watches.
+HWND ToolWindow(const Tool& tool) {
+  return (tool.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(tool.id) : tool.hwnd;
+}
 
 struct Tooltip {
   HWND hwnd = nullptr;
@@ -218,26 +224,56 @@ std::vector<HWND>& SubclassingTips() {
   return *tips;
 }
 
+// The procedure each subclassed tool window had before SubclassedToolProc,
+// kept until the window ends: a procedure set above ours later (a
+// framework's) still calls ours after the tooltip or the tool is gone, and
+// the window's own procedure must go on hearing everything, WM_NCDESTROY
+// above all.
+std::unordered_map<HWND, WNDPROC>& ProceduresUnderTips() {
+  static auto* procedures = new std::unordered_map<HWND, WNDPROC>;
+  return *procedures;
+}
+
 LRESULT CALLBACK SubclassedToolProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  WNDPROC previous = nullptr;
+  if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) {
+    for (HWND tipWindow : SubclassingTips()) {
+      Tooltip* tip = StateOf<Tooltip>(tipWindow);
+      if (tip == nullptr) continue;
+      const bool relays = std::any_of(tip->tools.begin(), tip->tools.end(), [&](const Tool& tool) {
+        return tool.subclassed && ToolWindow(tool) == window;
+      });
+      if (!relays) continue;
+      MSG msg{window, message, wParam, lParam, 0, {}};
+      tip->Relay(msg);
+      break;
+    }
+  }
+  auto& procedures = ProceduresUnderTips();
+  const auto under = procedures.find(window);
+  if (under == procedures.end()) return DefWindowProcW(window, message, wParam, lParam);
+  const WNDPROC previous = under->second;
+  if (message == WM_NCDESTROY) procedures.erase(under);
+  return CallWindowProcW(previous, window, message, wParam, lParam);
+}
+
+// A window that no tip's tool watches any more gets its own procedure back,
+// while ours is still the one it calls first (else ours stays in the chain
+// and passes everything on).
+void ReleaseIfUnwatched(HWND window) {
+  auto& procedures = ProceduresUnderTips();
+  const auto under = procedures.find(window);
+  if (under == procedures.end() || !IsWindow(window)) return;
   for (HWND tipWindow : SubclassingTips()) {
-    Tooltip* tip = StateOf<Tooltip>(tipWindow);
+    const Tooltip* tip = StateOf<Tooltip>(tipWindow);
     if (tip == nullptr) continue;
     for (const Tool& tool : tip->tools) {
-      HWND toolWindow = (tool.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(tool.id) : tool.hwnd;
-      if (toolWindow == window && tool.subclassed != nullptr) {
-        previous = tool.subclassed;
-        if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) {
-          MSG msg{window, message, wParam, lParam, 0, {}};
-          tip->Relay(msg);
-        }
-        break;
-      }
+      if (tool.subclassed && ToolWindow(tool) == window) return;
     }
-    if (previous != nullptr) break;
   }
-  if (previous == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  return CallWindowProcW(previous, window, message, wParam, lParam);
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) != &SubclassedToolProc)
+    return;
+  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(under->second));
+  procedures.erase(under);
 }
 
 void AddTool(Tooltip& tip, const TOOLINFOW& in) {
@@ -259,17 +295,13 @@ void AddTool(Tooltip& tip, const TOOLINFOW& in) {
     }
   }
   if (tool.flags & TTF_SUBCLASS) {
-    HWND window = (tool.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(tool.id) : tool.hwnd;
-    WNDPROC now = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
-    if (now != &SubclassedToolProc) {
-      tool.subclassed = reinterpret_cast<WNDPROC>(
+    const HWND window = ToolWindow(tool);
+    auto& procedures = ProceduresUnderTips();
+    if (IsWindow(window) && procedures.find(window) == procedures.end()) {
+      procedures[window] = reinterpret_cast<WNDPROC>(
           SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassedToolProc)));
-    } else {
-      for (const Tool& other : tip.tools) {
-        HWND otherWindow = (other.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(other.id) : other.hwnd;
-        if (otherWindow == window && other.subclassed != nullptr) tool.subclassed = other.subclassed;
-      }
     }
+    tool.subclassed = procedures.find(window) != procedures.end();
     auto& tips = SubclassingTips();
     if (std::find(tips.begin(), tips.end(), tip.hwnd) == tips.end()) tips.push_back(tip.hwnd);
   }
@@ -299,6 +331,9 @@ LRESULT CALLBACK TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_NCDESTROY: {
       auto& tips = SubclassingTips();
       tips.erase(std::remove(tips.begin(), tips.end(), hwnd), tips.end());
+      for (const Tool& tool : tip->tools) {
+        if (tool.subclassed) ReleaseIfUnwatched(ToolWindow(tool));
+      }
       SetStateOf<Tooltip>(hwnd, nullptr);
       delete tip;
       return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -335,8 +370,10 @@ LRESULT CALLBACK TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       const int index = toolOf(lParam);
       if (index < 0) return 0;
       if (index == tip->current) tip->Pop();
+      const Tool removed = tip->tools[static_cast<std::size_t>(index)];
       tip->tools.erase(tip->tools.begin() + index);
       tip->current = -1;
+      if (removed.subclassed) ReleaseIfUnwatched(ToolWindow(removed));
       return 0;
     }
     case TTM_NEWTOOLRECTW: {
