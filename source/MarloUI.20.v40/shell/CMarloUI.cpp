@@ -123,8 +123,6 @@ bool CMarloUI::Shutdown() {
   m_uiEventMachine = nullptr;
   delete m_documentDataLocation;
   m_documentDataLocation = nullptr;
-  delete m_realNumberEdits;
-  m_realNumberEdits = nullptr;
   // Its destructor writes the settings to the registry.
   delete m_settings;
   m_settings = nullptr;
@@ -238,10 +236,7 @@ CMarloUiDocumentDataLocation* CMarloUI::DocumentDataLocation() {
   return m_documentDataLocation;
 }
 
-XG_SimpleArray<CMarloRealNumberEdit*>* CMarloUI::RealNumberEdits() {
-  if (m_realNumberEdits == nullptr) m_realNumberEdits = new XG_SimpleArray<CMarloRealNumberEdit*>;
-  return m_realNumberEdits;
-}
+XG_SimpleArray<CMarloRealNumberEdit*>* CMarloUI::RealNumberEdits() { return &m_realNumberEdits; }
 
 void CMarloUI::Sleep() {
   Marlo2SDK::MarloApp().Sleep(true);

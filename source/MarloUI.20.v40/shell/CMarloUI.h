@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <XG_SimpleArray.h>
+
 #include "CMarloEventSink.h"
 #include "CZVKString.h"
 
@@ -27,8 +29,6 @@ class CMarloRealNumberEdit;
 class CMarloTimelineDlg;
 class CMarloCurveEditorDlg;
 struct CRuntimeClass;
-template <class T>
-class XG_SimpleArray;
 
 class CMarloUI : public Marlo2SDK::CMarloEventSink {
  public:
@@ -111,7 +111,9 @@ class CMarloUI : public Marlo2SDK::CMarloEventSink {
   CMarloUiDocumentDataLocation* m_documentDataLocation = nullptr;
   CMarloKeyframeSelectionStorage* m_keyframeSelection = nullptr;
   CMarloUiSettings* m_settings = nullptr;
-  XG_SimpleArray<CMarloRealNumberEdit*>* m_realNumberEdits = nullptr;
+  // A member of its own: edits that outlive Shutdown (a page deleted after
+  // it) still leave it, and it goes with the manager.
+  XG_SimpleArray<CMarloRealNumberEdit*> m_realNumberEdits;
 };
 
 // The manager of the module's plug-in object; never null.
