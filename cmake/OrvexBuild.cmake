@@ -66,8 +66,14 @@ function(orvex_add_module_tests module)
   if(ORVEX_SANITIZE)
     # The suppressed leaks are not listed either: programs that the tests run
     # (orvex) are checked for an empty standard error.
+    # The leak checker does not follow the thread-local blocks of loaded
+    # libraries by watching __tls_get_addr: gcc 12's runtime guesses a block's
+    # bounds from a header that this C library no longer writes, and a guess
+    # that lands near address 0 crashes the check at exit. The C library
+    # allocates those blocks with malloc and points at them from the thread's
+    # own data, so the checker still finds them (and what they point at).
     set(sanitizer_environment ENVIRONMENT_MODIFICATION
-        "LSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.txt:print_suppressions=0")
+        "LSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.txt:print_suppressions=0:intercept_tls_get_addr=0")
   endif()
   # CTest names are the test programs' own names: a parameterised case is named
   # by its suite's name generator, and the printed parameter stays in the
