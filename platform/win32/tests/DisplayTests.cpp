@@ -329,6 +329,17 @@ TEST_F(OnScreenDisplay, CaptionDragsMoveTheWindowAndTheCloseButtonAsksToClose) {
   // The desktop's close button: WM_DELETE_WINDOW.
   s_server->SendDeleteWindow(id);
   EXPECT_TRUE(ServeUntil([] { return !HeardOf(WM_CLOSE, WM_CLOSE).empty(); }));
+
+  // The close box the layer draws at the caption's right end: a click there
+  // asks the same.
+  g_heard.clear();
+  const int caption = GetSystemMetrics(SM_CYCAPTION);
+  const int boxX = after.right - GetSystemMetrics(SM_CXFRAME) - 2 - (caption - 5) / 2;
+  const int boxY = after.top + GetSystemMetrics(SM_CYFRAME) + 2 + (caption - 5) / 2;
+  ASSERT_TRUE(
+      s_server->Xdotool({"mousemove", std::to_string(boxX), std::to_string(boxY), "click", "1"}));
+  EXPECT_TRUE(ServeUntil([] { return !HeardOf(WM_CLOSE, WM_CLOSE).empty(); }));
+  EXPECT_TRUE(HeardOf(WM_LBUTTONDOWN, WM_LBUTTONUP).empty());
 }
 
 std::wstring TextOf(HWND hwnd) {
