@@ -5,7 +5,9 @@
 // when it is a terminal, else read to its end and run as one script. Questions
 // (the plug-ins' while they load, the commands') are answered by the --answer
 // texts, then, at a terminal, by the next typed line; otherwise they get
-// cancel. Nothing waits for a person unless standard input is a terminal.
+// cancel. On a display a dialog with no --answer waiting is the person's to
+// answer in its window, also at a terminal, which then asks nothing. Nothing
+// else waits for a person unless standard input is a terminal.
 //
 // Between commands the host serves its message loop as a program with windows
 // does: after the model is opened, after each text of commands and before it
@@ -85,7 +87,7 @@ enum class Waited { kInput, kExit, kStopped };
 // Until standard input has something to read (a typed line or its end),
 // serving the timers that fall due and the display meanwhile; or until the
 // person closed the main window, or `stop` says the line is no longer wanted
-// (a dialog on the screen was closed with its own buttons).
+// (a dialog that ended itself).
 Waited WaitForTypedInput(const std::function<bool()>& stop) {
   for (;;) {
     if (OrvexApp().ExitRequested()) return Waited::kExit;
@@ -139,7 +141,7 @@ bool ReadTypedAnswer(const orvex::UserQuestion& question, std::wstring& answer) 
     std::string typed;
     bool stopped = false;
     if (!ReadTypedLine(prompt.c_str(), typed, question.ended, &stopped)) {
-      // A dialog the person closed on the screen keeps its own result.
+      // A dialog that ended itself keeps its own result.
       if (stopped) return false;
       std::cin.clear();
       std::clearerr(stdin);

@@ -1,7 +1,7 @@
 // orvex on an X display of the test's own, as a person at a terminal starts
 // it: the main window shows what its picture shows, its close box and the
-// desktop's end the program as _Exit does, and losing the display leaves the
-// program working headless.
+// desktop's end the program as _Exit does, a dialog is answered in its
+// window, and losing the display leaves the program working headless.
 
 #include <poll.h>
 #include <stdlib.h>
@@ -189,23 +189,36 @@ TEST_F(OnScreenOrvex, WithoutItsDisplayItGoesOnHeadlessAndSaves) {
   EXPECT_EQ(screen.find("the X display is gone"), screen.rfind("the X display is gone"));
 }
 
-// A dialog on the screen while the terminal asks for its answer: the person
-// presses its button on the screen instead, and the dialog's own result stands.
-TEST_F(OnScreenOrvex, ADialogClosedOnTheScreenNeedsNoTypedAnswer) {
+// A dialog on the screen is the person's: the terminal asks nothing for it,
+// and the button pressed on the screen gives the dialog's result. A scripted
+// answer waiting for it still answers it.
+TEST_F(OnScreenOrvex, ADialogIsAnsweredOnTheScreenAndTheTerminalAsksNothing) {
   const std::string program = InstallWithTestPlugIn();
   RunningProgram orvex(RunningProgram::kAtTerminal, program, {"--display", m_server.Name()},
                        m_registry);
   ASSERT_TRUE(orvex.WaitFor("Command: ")) << orvex.Screen();
   orvex.Type("_ProgramTestDialog\n");
   ASSERT_TRUE(orvex.WaitFor("Dialog size: ")) << orvex.Screen();
+  ASSERT_TRUE(orvex.WaitFor("\n")) << orvex.Screen();
   const xcb_window_t dialog = WindowTitled("Program Test Dialog");
   ASSERT_NE(dialog, 0u);
   // Its OK button (50, 40, 50 x 14 dialog units) under the caption.
   ASSERT_TRUE(ClickOn(dialog, 134, 107));
-  EXPECT_TRUE(orvex.WaitFor("Dialog: 1")) << orvex.Screen();
+  ASSERT_TRUE(orvex.WaitFor("Dialog: 1")) << orvex.Screen();
   ASSERT_TRUE(orvex.WaitFor("Command: ")) << orvex.Screen();
+  const std::string& screen = orvex.Screen();
+  const std::size_t opened = screen.find('\n', screen.find("Dialog size: "));
+  const std::string between = screen.substr(opened, screen.find("Dialog: 1") - opened);
+  EXPECT_EQ(between.find(':'), std::string::npos) << "the terminal asked:\n" << screen;
+  EXPECT_EQ(orvex.Screen().find("[user]"), std::string::npos) << orvex.Screen();
   orvex.Type("_Exit\n");
   EXPECT_EQ(orvex.Status(), 0) << orvex.Screen();
+
+  const ProgramRun scripted = RunProgram(
+      program, {"--display", m_server.Name(), "--answer", "OK", "--run", "_ProgramTestDialog"},
+      m_folder.Path(), m_registry);
+  EXPECT_EQ(scripted.status, 0) << scripted.err;
+  EXPECT_NE(scripted.out.find("Dialog: 1"), std::string::npos) << scripted.out;
 }
 
 }  // namespace
