@@ -5,6 +5,7 @@
 
 #include <win32/UserInput.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ void EchoAnswer(const std::wstring& prompt, const std::wstring& answer);
 std::wstring RunningCommandName();
 
 COrvexApp::script_result Run(const wchar_t* script, int echo_mode);
+COrvexApp::script_result RunFrom(std::function<bool(std::wstring&)> more, int echo_mode);
 bool RunMenu(const wchar_t* script);
 COrvexCommand::result RunCommand(COrvexCommand& command, const COrvexCommandContext& context);
 // What a '!' does, for a command that cancels the others: every command

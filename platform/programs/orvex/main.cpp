@@ -2,12 +2,12 @@
 //
 // Commands come from the --run texts and the --script file, in the order
 // given; without them, from standard input: typed at the prompt "Command: "
-// when it is a terminal, else read to its end and run as one script. Questions
-// (the plug-ins' while they load, the commands') are answered by the --answer
-// texts, then, at a terminal, by the next typed line; otherwise they get
-// cancel. On a display a dialog with no --answer waiting is the person's to
-// answer in its window, also at a terminal, which then asks nothing. Nothing
-// else waits for a person unless standard input is a terminal.
+// when it is a terminal, else one script whose commands run as its lines
+// arrive (a getter that wants more words waits for the next ones).
+// Questions (the plug-ins' while they load, the commands') are answered by the
+// --answer texts, then, at a terminal, by the next typed line; otherwise they
+// get cancel. On a display a dialog with no --answer waiting is the person's
+// to answer in its window, also at a terminal, which then asks nothing.
 //
 // Between commands the host serves its message loop as a program with windows
 // does: after the model is opened, after each text of commands and before it
@@ -17,9 +17,9 @@
 // typed line, timers that fall due are served too.
 //
 // Where an X display is reachable (and not --headless) the windows show there
-// and the prompt's wait serves the display too, so the person can work with
-// the mouse in the windows and type at the prompt; closing the main window
-// ends the program as _Exit does.
+// and every wait for standard input serves the display too, so the person can
+// work with the mouse in the windows while typed or piped commands come;
+// closing the main window ends the program as _Exit does.
 
 #include <poll.h>
 #include <unistd.h>
@@ -41,6 +41,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -81,14 +82,14 @@ bool PreTranslateForWindows(MSG* msg) {
   return msg->hwnd != nullptr && CWnd::WalkPreTranslateTree(nullptr, msg) != FALSE;
 }
 
-// What ended a wait for a typed line.
+// What ended a wait for standard input.
 enum class Waited { kInput, kExit, kStopped };
 
-// Until standard input has something to read (a typed line or its end),
-// serving the timers that fall due and the display meanwhile; or until the
-// person closed the main window, or `stop` says the line is no longer wanted
-// (a dialog that ended itself).
-Waited WaitForTypedInput(const std::function<bool()>& stop) {
+// Until standard input has something to read (a typed line, piped text or its
+// end), serving the timers that fall due and the display meanwhile; or until
+// the person closed the main window, or `stop` says the input is no longer
+// wanted (a dialog that ended itself).
+Waited WaitForInput(const std::function<bool()>& stop) {
   for (;;) {
     if (OrvexApp().ExitRequested()) return Waited::kExit;
     if (stop && stop()) return Waited::kStopped;
@@ -114,7 +115,7 @@ bool ReadTypedLine(const char* prompt, std::string& line,
                    const std::function<bool()>& stop = nullptr, bool* stopped = nullptr) {
   std::fputs(prompt, stdout);
   std::fflush(stdout);
-  const Waited waited = WaitForTypedInput(stop);
+  const Waited waited = WaitForInput(stop);
   if (waited != Waited::kInput) {
     std::fputc('\n', stdout);
     if (stopped != nullptr) *stopped = waited == Waited::kStopped;
@@ -155,12 +156,10 @@ bool ReadTypedAnswer(const orvex::UserQuestion& question, std::wstring& answer) 
 // What a run of commands ended in, for the exit status.
 enum class Outcome { kSucceeded, kFailed };
 
-// Runs one text of commands. A failure is reported on standard error naming
-// the text's source; a person at a terminal sees the command line's own
-// message instead (source empty).
-Outcome RunCommands(const std::string& text, const std::string& source, int echo_mode) {
-  const COrvexApp::script_result result = OrvexApp().RunScriptEx(Wide(text).c_str(), echo_mode);
-  DeliverWaitingMessages();
+// The outcome of a text of commands that ran. A failure is reported on
+// standard error naming the text's source; a person at a terminal sees the
+// command line's own message instead (source empty).
+Outcome OutcomeOf(COrvexApp::script_result result, const std::string& source) {
   if (result == COrvexApp::script_success) return Outcome::kSucceeded;
   if (!source.empty()) {
     std::fprintf(stderr, "orvex: %s stopped: %s\n", source.c_str(),
@@ -168,6 +167,13 @@ Outcome RunCommands(const std::string& text, const std::string& source, int echo
                                                              : "a command failed or was cancelled");
   }
   return Outcome::kFailed;
+}
+
+// Runs one text of commands, then serves what it left waiting.
+Outcome RunCommands(const std::string& text, const std::string& source, int echo_mode) {
+  const COrvexApp::script_result result = OrvexApp().RunScriptEx(Wide(text).c_str(), echo_mode);
+  DeliverWaitingMessages();
+  return OutcomeOf(result, source);
 }
 
 // The --run texts and the --script file, in order, until one fails or a
@@ -208,15 +214,85 @@ Outcome RunTypedCommands() {
   return outcome;
 }
 
-// Standard input that is not a terminal is one script.
-Outcome RunPipedCommands() {
-  const std::string text{std::istreambuf_iterator<char>(std::cin),
-                         std::istreambuf_iterator<char>()};
-  return RunCommands(text, "standard input", 1);
+// Standard input that is no terminal, read as it arrives and handed on in
+// pieces that end with a line outside double quotes (a quoted word may span
+// lines). While it waits for more the host serves its messages and the
+// display, as at the prompt.
+class PipedInput {
+ public:
+  // The next piece; false at the end of the input, once the main window was
+  // closed and on a read error.
+  bool Next(std::wstring& piece);
+  // What a failed read said; empty when none failed.
+  const std::string& ReadError() const { return m_read_error; }
+
+ private:
+  // More of the input onto what is pending; false at its end.
+  bool Read();
+
+  std::string m_pending;
+  bool m_ended = false;
+  std::string m_read_error;
+};
+
+bool PipedInput::Next(std::wstring& piece) {
+  // Nothing runs after Exit (the main window closed while it waited).
+  while (!OrvexApp().ExitRequested()) {
+    // Where the complete lines end; all of it once the input ended.
+    std::size_t cut = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < m_pending.size(); ++i) {
+      if (m_pending[i] == '"') quoted = !quoted;
+      if (m_pending[i] == '\n' && !quoted) cut = i + 1;
+    }
+    if (m_ended) cut = m_pending.size();
+    if (cut > 0) {
+      const std::string text = m_pending.substr(0, cut);
+      m_pending.erase(0, cut);
+      piece = Wide(text);
+      return true;
+    }
+    if (m_ended || !Read()) {
+      m_ended = true;
+      if (m_pending.empty()) return false;
+    }
+  }
+  return false;
 }
 
-// The input ended without Exit, which would have asked: what was not saved
-// is lost, and the person is told so.
+bool PipedInput::Read() {
+  if (WaitForInput(nullptr) != Waited::kInput) return false;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got > 0) {
+      m_pending.append(buffer, static_cast<std::size_t>(got));
+      return true;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    // Nothing there after all: the next wait tells.
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    // A closed standard input holds no commands.
+    if (got < 0 && errno != EBADF) m_read_error = std::strerror(errno);
+    return false;
+  }
+}
+
+// Standard input that is not a terminal is one script, run as it arrives.
+Outcome RunPipedCommands() {
+  PipedInput input;
+  const COrvexApp::script_result result =
+      OrvexApp().RunScriptFrom([&input](std::wstring& piece) { return input.Next(piece); }, 1);
+  DeliverWaitingMessages();
+  if (!input.ReadError().empty()) {
+    std::fprintf(stderr, "orvex: standard input cannot be read: %s\n", input.ReadError().c_str());
+    return Outcome::kFailed;
+  }
+  return OutcomeOf(result, "standard input");
+}
+
+// The commands ended without Exit, which would have asked: what was not
+// saved is lost, and the person is told so.
 void ReportUnsavedChanges() {
   COrvexApp& app = OrvexApp();
   if (app.ExitRequested()) return;

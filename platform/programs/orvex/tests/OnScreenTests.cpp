@@ -1,7 +1,8 @@
 // orvex on an X display of the test's own, as a person at a terminal starts
-// it: the main window shows what its picture shows, its close box and the
-// desktop's end the program as _Exit does, a dialog is answered in its
-// window, and losing the display leaves the program working headless.
+// it or a program pipes commands to it: the main window shows what its
+// picture shows, its close box and the desktop's end the program as _Exit
+// does, a dialog is answered in its window, piped commands run as they
+// arrive, and losing the display leaves the program working headless.
 
 #include <poll.h>
 #include <stdlib.h>
@@ -219,6 +220,41 @@ TEST_F(OnScreenOrvex, ADialogIsAnsweredOnTheScreenAndTheTerminalAsksNothing) {
       m_folder.Path(), m_registry);
   EXPECT_EQ(scripted.status, 0) << scripted.err;
   EXPECT_NE(scripted.out.find("Dialog: 1"), std::string::npos) << scripted.out;
+}
+
+// Commands from a pipe run as their lines arrive, on a display as headless: a
+// command whose getter wants the next line waits for it while the host goes
+// on serving, and on a display the main window shows meanwhile.
+TEST_F(OnScreenOrvex, PipedCommandsRunAsTheyArrive) {
+  const std::string program = InstallWithTestPlugIn();
+  const std::filesystem::path shown = m_folder.Path() / "shown.png";
+  for (const bool on_display : {true, false}) {
+    SCOPED_TRACE(on_display ? "on a display" : "headless");
+    std::filesystem::remove(shown);
+    const std::vector<std::string> args =
+        on_display ? std::vector<std::string>{"--display", m_server.Name()}
+                   : std::vector<std::string>{"--headless"};
+    RunningProgram orvex(RunningProgram::kPiped, program, args, m_registry);
+    orvex.Type("_ProgramTestEcho\n");
+    ASSERT_TRUE(orvex.WaitFor("_ProgramTestEcho\n")) << orvex.Screen();
+    orvex.Type("first\n");
+    ASSERT_TRUE(orvex.WaitFor("Echo: first")) << orvex.Screen();
+    orvex.Type("-_WindowCapture Orvex \"" + shown.string() + "\"\n");
+    ASSERT_TRUE(orvex.WaitFor("Wrote the picture")) << orvex.Screen();
+    EXPECT_TRUE(orvex.Running());
+    if (on_display) {
+      const xcb_window_t window = WindowTitled("Orvex");
+      ASSERT_NE(window, 0u);
+      int width = 0, height = 0;
+      const std::vector<std::uint32_t> picture =
+          orvex::testing::PngRgbPixels(shown, &width, &height);
+      ASSERT_FALSE(picture.empty());
+      EXPECT_TRUE(WaitUntil([&] { return m_server.Pixels(window, width, height) == picture; }));
+    }
+    orvex.EndInput();
+    EXPECT_EQ(orvex.Status(), 0) << orvex.Screen();
+    EXPECT_EQ(orvex.Screen().find("orvex:"), std::string::npos) << orvex.Screen();
+  }
 }
 
 }  // namespace
