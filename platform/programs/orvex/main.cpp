@@ -3,7 +3,8 @@
 // Commands come from the --run texts and the --script file, in the order
 // given; without them, from standard input: typed at the prompt "Command: "
 // when it is a terminal, else one script whose commands run as its lines
-// arrive (a getter that wants more words waits for the next ones).
+// arrive (a getter that wants more words waits for the next ones). Ctrl-D at
+// the prompt ends the session as _Exit does, asking about unsaved changes.
 // Questions (the plug-ins' while they load, the commands') are answered by the
 // --answer texts, then, at a terminal, by the next typed line; otherwise they
 // get cancel. On a display a dialog with no --answer waiting is the person's
@@ -197,13 +198,30 @@ Outcome RunCommandOptions(const OrvexCommandLine& line) {
   return Outcome::kSucceeded;
 }
 
-// A person at a terminal: one line at a time until the end of input or Exit.
-// A failed command does not end the session, but it sets the exit status; a
-// command the person cancelled at one of its questions is no failure.
+// Whether the terminal has gone (hung up): its end of input is then no
+// keystroke of a person, and every read ends the same way.
+bool TerminalGone() {
+  pollfd terminal{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&terminal, 1, 0) > 0 && (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// A person at a terminal: one line at a time until Exit. A failed command
+// does not end the session, but it sets the exit status; a command the person
+// cancelled at one of its questions is no failure. Ctrl-D at the prompt is
+// Exit, which asks about unsaved changes: a person who keeps them goes on
+// typing, and that is no failure either.
 Outcome RunTypedCommands() {
   Outcome outcome = Outcome::kSucceeded;
   std::string typed;
-  while (!OrvexApp().ExitRequested() && ReadTypedLine("Command: ", typed)) {
+  while (!OrvexApp().ExitRequested()) {
+    if (!ReadTypedLine("Command: ", typed)) {
+      // The main window closed, or the terminal went: the session ends as it is.
+      if (OrvexApp().ExitRequested() || TerminalGone()) break;
+      std::cin.clear();
+      std::clearerr(stdin);
+      RunCommands("_Exit", std::string(), 0);
+      continue;
+    }
     g_question_cancelled_at_terminal = false;
     // What was typed is on the screen already.
     if (RunCommands(typed, std::string(), 0) == Outcome::kFailed &&

@@ -822,7 +822,7 @@ TEST_F(OrvexProgramTest, AtATerminalTimersTickWhileThePromptWaits) {
 
 // Ctrl-D at a question cancels the command that asked it, and the person goes
 // on at the prompt; a cancelled command is no failure. Ctrl-D at the prompt
-// ends the program.
+// ends the program as Exit does.
 TEST_F(OrvexProgramTest, CtrlDAtAQuestionCancelsTheCommandOnly) {
   const struct {
     const char* what;
@@ -837,10 +837,10 @@ TEST_F(OrvexProgramTest, CtrlDAtAQuestionCancelsTheCommandOnly) {
         "Command: "}},
       {"a message box a command asks",
        {},
-       "_Box _Enter\n_New\n\x04_ListObjects\n\x04",
+       "_Box _Enter\n_New\n\x04_ListObjects\n\x04No\n",
        {"Command: ", "Command: ", "Save changes to Untitled? (Yes/No/Cancel): ",
         "The document Untitled stays open with its changes.", "Command: ", "  mesh \"\" {",
-        "Command: ", "orvex: the changes to \"Untitled\" were not saved"}},
+        "Command: ", "Save changes to Untitled? (Yes/No/Cancel): "}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -849,6 +849,46 @@ TEST_F(OrvexProgramTest, CtrlDAtAQuestionCancelsTheCommandOnly) {
     EXPECT_TRUE(ShowsInOrder(run.screen, c.shown));
     EXPECT_FALSE(Has(run.screen, "Echo: \n")) << run.screen;
     EXPECT_FALSE(Has(run.screen, "[user]")) << run.screen;
+  }
+}
+
+// Ctrl-D at the prompt is Exit: it asks about unsaved changes, and a person
+// who keeps them goes on typing, which is no failure. (Where piped input
+// ends, the changes are lost and the program says so.)
+TEST_F(OrvexProgramTest, CtrlDAtThePromptAsksAboutChangesAsExitDoes) {
+  const std::string saved = (folder_ / "saved.kmf").string();
+  const std::string asked = "Save changes to Untitled? (Yes/No/Cancel): ";
+  const struct {
+    const char* what;
+    std::string typed;
+    std::vector<std::string> shown;
+    bool saved;
+  } cases[] = {
+      {"No lets them go", "_Box _Enter\n\x04No\n", {"Command: ", "Command: ", asked}, false},
+      {"Yes saves them",
+       "_Box _Enter\n\x04Yes\n\"" + saved + "\"\n",
+       {"Command: ", "Command: ", asked, "File to save"},
+       true},
+      {"Cancel keeps them and the session",
+       "_Box _Enter\n\x04" "Cancel\n_ListObjects\n\x04No\n",
+       {"Command: ", "Command: ", asked, "The document Untitled stays open with its changes.",
+        "Command: ", "  mesh \"\" {", "Command: ", asked},
+       false},
+      {"Ctrl-D at the question keeps them too",
+       "_Box _Enter\n\x04\x04_ListObjects\n\x04No\n",
+       {"Command: ", "Command: ", asked, "The document Untitled stays open with its changes.",
+        "Command: ", "  mesh \"\" {", "Command: ", asked},
+       false},
+      {"nothing to ask about", "_ListObjects\n\x04", {"Command: ", "Command: "}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(saved);
+    const TerminalRun run = RunAtTerminal(install_ / "orvex", {}, c.typed, registry_);
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_TRUE(ShowsInOrder(run.screen, c.shown));
+    EXPECT_FALSE(Has(run.screen, "were not saved")) << run.screen;
+    EXPECT_EQ(std::filesystem::exists(saved), c.saved) << run.screen;
   }
 }
 
