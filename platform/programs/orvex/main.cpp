@@ -8,7 +8,8 @@
 // Questions (the plug-ins' while they load, the commands') are answered by the
 // --answer texts, then, at a terminal, by the next typed line; otherwise they
 // get cancel. On a display a dialog with no --answer waiting is the person's
-// to answer in its window, also at a terminal, which then asks nothing.
+// to answer in its window, also at a terminal, which then asks nothing. A
+// script that holds a NUL byte is refused: the commands would end there.
 //
 // Between commands the host serves its message loop as a program with windows
 // does: after the model is opened, after each text of commands and before it
@@ -177,6 +178,15 @@ Outcome RunCommands(const std::string& text, const std::string& source, int echo
   return OutcomeOf(result, source);
 }
 
+// The line (from 1) that holds the text's first NUL byte; 0 when none does.
+// The commands would end at it without a word, so such a text is refused.
+int NulByteLine(const std::string& text) {
+  const std::size_t at = text.find('\0');
+  if (at == std::string::npos) return 0;
+  return 1 + static_cast<int>(
+                 std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
 // The --run texts and the --script file, in order, until one fails or a
 // command asks the program to end.
 Outcome RunCommandOptions(const OrvexCommandLine& line) {
@@ -191,6 +201,11 @@ Outcome RunCommandOptions(const OrvexCommandLine& line) {
       }
       text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
       name = "the script \"" + source.value + "\"";
+      if (const int line = NulByteLine(text)) {
+        std::fprintf(stderr, "orvex: %s holds a NUL byte on line %d; it does not run\n",
+                     name.c_str(), line);
+        return Outcome::kFailed;
+      }
     }
     if (RunCommands(text, name, 1) == Outcome::kFailed) return Outcome::kFailed;
     if (OrvexApp().ExitRequested()) break;
@@ -222,6 +237,11 @@ Outcome RunTypedCommands() {
       RunCommands("_Exit", std::string(), 0);
       continue;
     }
+    if (typed.find('\0') != std::string::npos) {
+      std::fprintf(stderr, "orvex: the typed line holds a NUL byte; it does not run\n");
+      outcome = Outcome::kFailed;
+      continue;
+    }
     g_question_cancelled_at_terminal = false;
     // What was typed is on the screen already.
     if (RunCommands(typed, std::string(), 0) == Outcome::kFailed &&
@@ -235,12 +255,15 @@ Outcome RunTypedCommands() {
 // Standard input that is no terminal, read as it arrives and handed on in
 // pieces that end with a line outside double quotes (a quoted word may span
 // lines). While it waits for more the host serves its messages and the
-// display, as at the prompt.
+// display, as at the prompt. A NUL byte refuses the rest: the lines before
+// the one that holds it have run, that line and the rest do not.
 class PipedInput {
  public:
   // The next piece; false at the end of the input, once the main window was
-  // closed and on a read error.
+  // closed, on a read error and at a NUL byte (NulLine tells).
   bool Next(std::wstring& piece);
+  // The line (from 1) that holds the refused NUL byte; 0 when none came.
+  int NulLine() const { return m_nul_line; }
   // What a failed read said; empty when none failed.
   const std::string& ReadError() const { return m_read_error; }
 
@@ -249,13 +272,16 @@ class PipedInput {
   bool Read();
 
   std::string m_pending;
+  // The line that the pending text starts on.
+  int m_line = 1;
   bool m_ended = false;
+  int m_nul_line = 0;
   std::string m_read_error;
 };
 
 bool PipedInput::Next(std::wstring& piece) {
   // Nothing runs after Exit (the main window closed while it waited).
-  while (!OrvexApp().ExitRequested()) {
+  while (m_nul_line == 0 && !OrvexApp().ExitRequested()) {
     // Where the complete lines end; all of it once the input ended.
     std::size_t cut = 0;
     bool quoted = false;
@@ -264,9 +290,20 @@ bool PipedInput::Next(std::wstring& piece) {
       if (m_pending[i] == '\n' && !quoted) cut = i + 1;
     }
     if (m_ended) cut = m_pending.size();
+    const std::size_t nul = m_pending.find('\0');
+    if (nul != std::string::npos) {
+      const std::size_t line_end = nul == 0 ? std::string::npos : m_pending.rfind('\n', nul - 1);
+      if (line_end == std::string::npos) {
+        m_nul_line = m_line;
+        return false;
+      }
+      // The lines before it run first.
+      cut = line_end + 1;
+    }
     if (cut > 0) {
       const std::string text = m_pending.substr(0, cut);
       m_pending.erase(0, cut);
+      m_line += static_cast<int>(std::count(text.begin(), text.end(), '\n'));
       piece = Wide(text);
       return true;
     }
@@ -302,6 +339,13 @@ Outcome RunPipedCommands() {
   const COrvexApp::script_result result =
       OrvexApp().RunScriptFrom([&input](std::wstring& piece) { return input.Next(piece); }, 1);
   DeliverWaitingMessages();
+  if (input.NulLine() != 0) {
+    std::fprintf(
+        stderr,
+        "orvex: standard input holds a NUL byte on line %d; from there on it does not run\n",
+        input.NulLine());
+    return Outcome::kFailed;
+  }
   if (!input.ReadError().empty()) {
     std::fprintf(stderr, "orvex: standard input cannot be read: %s\n", input.ReadError().c_str());
     return Outcome::kFailed;

@@ -892,6 +892,38 @@ TEST_F(OrvexProgramTest, CtrlDAtThePromptAsksAboutChangesAsExitDoes) {
   }
 }
 
+// A NUL byte would end the commands where it stands and drop the rest without
+// a word. A script file that holds one is refused whole; piped input runs up
+// to the line that holds it; a typed line that holds one does not run, and
+// the person goes on. Each says where, and the run fails.
+TEST_F(OrvexProgramTest, ANulByteInTheCommandsIsRefusedNamingItsLine) {
+  const char kText[] =
+      "_ProgramTestEcho first\n_ProgramTestEcho se\0cond\n_ProgramTestEcho third\n";
+  const std::string text(kText, sizeof kText - 1);
+  const std::string script = (folder_ / "nul.txt").string();
+  WriteText(script, text);
+
+  const ProgramRun file = Run({"--script", script});
+  EXPECT_EQ(file.status, 1) << file.out << file.err;
+  EXPECT_TRUE(Has(file.err, "orvex: the script \"" + script + "\" holds a NUL byte on line 2"))
+      << file.err;
+  EXPECT_FALSE(Has(file.out, "Echo:")) << file.out;
+
+  const ProgramRun piped = RunWithInput({}, text);
+  EXPECT_EQ(piped.status, 1) << piped.out << piped.err;
+  EXPECT_TRUE(Has(piped.err, "orvex: standard input holds a NUL byte on line 2")) << piped.err;
+  EXPECT_TRUE(Has(piped.out, "Echo: first")) << piped.out;
+  EXPECT_FALSE(Has(piped.out, "Echo: se")) << piped.out;
+  EXPECT_FALSE(Has(piped.out, "third")) << piped.out;
+
+  const char kTyped[] = "_ProgramTestEcho se\0cond\n_ProgramTestEcho after\n\x04";
+  const TerminalRun typed =
+      RunAtTerminal(install_ / "orvex", {}, std::string(kTyped, sizeof kTyped - 1), registry_);
+  EXPECT_EQ(typed.status, 1) << typed.screen;
+  EXPECT_TRUE(ShowsInOrder(typed.screen, {"orvex: the typed line holds a NUL byte", "Echo: after"}));
+  EXPECT_FALSE(Has(typed.screen, "Echo: se")) << typed.screen;
+}
+
 // A plug-in that asks while it loads asks the person at a terminal, who
 // answers with a button's name; the answer is no command. Elsewhere the
 // question goes unanswered at once.
