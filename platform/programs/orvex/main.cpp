@@ -127,6 +127,13 @@ bool ReadTypedLine(const char* prompt, std::string& line,
     std::fputc('\n', stdout);
     return false;
   }
+  // Ctrl-D ended a partly typed line: that line is the person's, and the
+  // terminal is read on for the next (its end of input is not sticky).
+  if (std::cin.eof()) {
+    std::fputc('\n', stdout);
+    std::cin.clear();
+    std::clearerr(stdin);
+  }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }

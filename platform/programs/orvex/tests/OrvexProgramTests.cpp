@@ -880,6 +880,13 @@ TEST_F(OrvexProgramTest, CtrlDAtThePromptAsksAboutChangesAsExitDoes) {
         "Command: ", "  mesh \"\" {", "Command: ", asked},
        false},
       {"nothing to ask about", "_ListObjects\n\x04", {"Command: ", "Command: "}, false},
+      // The first Ctrl-D hands the partly typed line over, the second ends it;
+      // the line typed next is a command again.
+      {"Ctrl-D ending a partly typed line",
+       "_Box _Enter\n_ListObjects\x04\x04_ListObjects\n\x04No\n",
+       {"Command: ", "Command: ", "  mesh \"\" {", "Command: ", "  mesh \"\" {", "Command: ",
+        asked},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
