@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,16 @@ class OnScreenOrvex : public ::testing::Test {
                  GetSystemMetrics(SM_CYFRAME) + 2 + (caption - 5) / 2};
   }
 
+  // For a person to look at: the whole X screen as the server shows it, in
+  // build/look.
+  void LookAtTheScreen(const std::string& name) const {
+    std::filesystem::create_directories(ORVEX_LOOK_DIR);
+    const std::filesystem::path look = std::filesystem::path(ORVEX_LOOK_DIR) / name;
+    EXPECT_TRUE(orvex::testing::WriteRgbPng(look, m_server.RootPixels(0, 0, 1600, 900), 1600, 900))
+        << look;
+    std::printf("The X screen: %s\n", look.c_str());
+  }
+
   orvex::testing::ScopedTempFolder m_folder;
   orvex::testing::XvfbServer m_server;
   std::string m_registry;
@@ -159,6 +170,7 @@ TEST_F(OnScreenOrvex, TheCloseBoxEndsTheProgramAskingAboutChanges) {
 
   ASSERT_TRUE(ClickOn(window, box.x, box.y));
   ASSERT_TRUE(orvex.WaitFor("Save changes to Untitled? (Yes/No/Cancel): ")) << orvex.Screen();
+  LookAtTheScreen("close-box-asks.png");
   orvex.Type("Cancel\n");
   ASSERT_TRUE(orvex.WaitFor("The document Untitled stays open with its changes."))
       << orvex.Screen();
