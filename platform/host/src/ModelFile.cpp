@@ -29,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "COrvexApp.h"
@@ -613,13 +614,27 @@ bool WriteSection(XG_BinaryArchive& file, unsigned int typecode,
          file.WriteInt(static_cast<unsigned int>(crc)) && file.EndWriteChunk();
 }
 
+// Whether the path names something that is there but is no regular file (a
+// folder, a FIFO, a device), which the reader refuses without waiting on it.
+bool IsOtherThanAFile(const wchar_t* path) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, path, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return false;
+  std::string native(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, path, -1, native.data(), size, nullptr, nullptr);
+  native.resize(static_cast<std::size_t>(size - 1));
+  std::replace(native.begin(), native.end(), '\\', '/');
+  struct stat st;
+  return ::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 class ModelReader {
  public:
   explicit ModelReader(const wchar_t* path) : m_path(path), m_file(path, XG_ArchiveRead) {}
 
   bool Read(ModelContents& model, std::wstring& error) {
     if (!m_file.IsOpen()) {
-      error = L"Cannot open the model file " + Quoted(m_path) + L".";
+      error = L"Cannot open the model file " + Quoted(m_path) +
+              (IsOtherThanAFile(m_path) ? L": it is not a regular file." : L".");
       return false;
     }
     if (!ReadHeader(model.format_version, error)) return false;

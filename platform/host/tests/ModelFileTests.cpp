@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <OrvexHostFixture.h>
@@ -754,6 +755,27 @@ TEST_F(ModelFileTest, AFailedSaveKeepsTheOldFile) {
       ++entries;
     }
     EXPECT_EQ(entries, 2u) << "the model and the folder only";
+  }
+}
+
+// Something that is no regular file where the model file should be is refused
+// at once with a message, by an open and an import alike: a FIFO is not
+// waited on until something writes to it.
+TEST_F(ModelFileTest, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+  const std::filesystem::path fifo = folder.Path() / "fifo.kmf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(folder.Path() / "folder.kmf");
+  const OpenDocumentState before = OpenDocumentState::Now();
+  for (const char* name : {"fifo.kmf", "folder.kmf"}) {
+    SCOPED_TRACE(name);
+    CString error;
+    EXPECT_EQ(OrvexApp().OpenDocument(PathOf(name).c_str(), &error), nullptr);
+    EXPECT_NE(std::wstring(error.GetString()).find(L"is not a regular file"), std::wstring::npos)
+        << std::wstring(error.GetString());
+    CString import_error;
+    EXPECT_FALSE(Doc().ImportFile(PathOf(name).c_str(), COrvexFileReadOptions(), &import_error));
+    EXPECT_EQ(import_error, error);
+    EXPECT_EQ(OpenDocumentState::Now(), before);
   }
 }
 

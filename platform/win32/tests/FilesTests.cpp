@@ -389,12 +389,15 @@ TEST(FilesCopy, ErrorsLeaveNoTrace) {
   MakeFile(folder.Path() / "source", "data");
   MakeFile(folder.Path() / "target", "old");
   fs::create_directory(folder.Path() / "dir");
+  ASSERT_EQ(0, ::mkfifo((folder.Path() / "fifo").c_str(), 0600));
   const struct {
     std::wstring from;
     std::wstring to;
     LONG error;
   } cases[] = {
       {folder.Wide("missing"), folder.Wide("new"), ERROR_FILE_NOT_FOUND},
+      // Not waited on for a writer.
+      {folder.Wide("fifo"), folder.Wide("new"), ERROR_ACCESS_DENIED},
       {folder.Wide("missing/source"), folder.Wide("new"), ERROR_PATH_NOT_FOUND},
       {folder.Wide("source"), folder.Wide("missing/new"), ERROR_PATH_NOT_FOUND},
       {folder.Wide("dir"), folder.Wide("new"), ERROR_ACCESS_DENIED},
@@ -409,7 +412,7 @@ TEST(FilesCopy, ErrorsLeaveNoTrace) {
   // target must keep its content.
   EXPECT_FALSE(CopyFileW(L"/proc/self/mem", folder.Wide("target").c_str(), FALSE));
   EXPECT_EQ("old", ReadText(folder.Path() / "target"));
-  EXPECT_EQ((std::set<std::string>{"source", "target", "dir"}), Listing(folder.Path()));
+  EXPECT_EQ((std::set<std::string>{"source", "target", "dir", "fifo"}), Listing(folder.Path()));
 }
 
 TEST(FilesMove, RenamesAndReplacesOnlyWhenAsked) {
@@ -692,10 +695,14 @@ TEST(FilesCreate, DispositionsAsOnWindows) {
   }
 }
 
-TEST(FilesCreate, RefusesFoldersMissingFoldersAndBadArguments) {
+// Only regular files open, and the open never waits: a FIFO, with or without
+// a reader at its other end, is refused at once like a folder or a device.
+TEST(FilesCreate, RefusesWhatIsNoFileMissingFoldersAndBadArguments) {
   ScopedTempFolder folder("create");
   fs::create_directory(folder.Path() / "dir");
   MakeFile(folder.Path() / "file");
+  ASSERT_EQ(0, ::mkfifo((folder.Path() / "fifo").c_str(), 0600));
+  fs::create_symlink("/dev/null", folder.Path() / "device");
   const struct {
     const char* path;
     DWORD access;
@@ -706,6 +713,11 @@ TEST(FilesCreate, RefusesFoldersMissingFoldersAndBadArguments) {
       {"missing/file", GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
       {"dir", GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},
       {"dir", GENERIC_WRITE, OPEN_ALWAYS, ERROR_ACCESS_DENIED},
+      {"fifo", GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},
+      {"fifo", GENERIC_WRITE, OPEN_ALWAYS, ERROR_ACCESS_DENIED},
+      {"fifo", GENERIC_WRITE, CREATE_ALWAYS, ERROR_ACCESS_DENIED},
+      {"device", GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},
+      {"device", GENERIC_WRITE, TRUNCATE_EXISTING, ERROR_ACCESS_DENIED},
       {"file", GENERIC_READ, TRUNCATE_EXISTING, ERROR_INVALID_PARAMETER},
       {"file", GENERIC_READ, 0, ERROR_INVALID_PARAMETER},
       {"file", GENERIC_READ, 6, ERROR_INVALID_PARAMETER},
@@ -717,6 +729,15 @@ TEST(FilesCreate, RefusesFoldersMissingFoldersAndBadArguments) {
         << c.path;
     EXPECT_EQ(Code(c.error), GetLastError()) << c.path << " " << c.disposition;
   }
+  EXPECT_TRUE(fs::is_fifo(folder.Path() / "fifo"));
+  // A FIFO that a reader holds open is no file either.
+  const int reader = ::open((folder.Path() / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  SetLastError(0);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFileW(folder.Wide("fifo").c_str(), GENERIC_WRITE, 0,
+                                              nullptr, OPEN_EXISTING, 0, nullptr));
+  EXPECT_EQ(Code(ERROR_ACCESS_DENIED), GetLastError());
+  ::close(reader);
   EXPECT_DEATH(CreateFileW(folder.Wide("file").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
                            reinterpret_cast<HANDLE>(0x1000)),
                "CreateFileW");

@@ -10,6 +10,7 @@
 #include <ScopedTempFolder.h>
 #include <XG_3dVector.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <win32/UserInput.h>
 
 #include <filesystem>
@@ -283,6 +284,7 @@ TEST_F(EntityFileCommand, LoadChecksThePathBeforeReadingAndStopsAtARefusal) {
     ASSERT_TRUE(written.WriteToFile(XG_wString(Path("ball.xml").c_str())));
   }
   fs::copy_file(folder.Path() / "ball.xml", folder.Path() / "ball.txt");
+  ASSERT_EQ(0, ::mkfifo((folder.Path() / "fifo.xml").c_str(), 0600));
   const struct {
     const char* what;
     std::vector<std::wstring> fileAnswers;
@@ -300,6 +302,8 @@ TEST_F(EntityFileCommand, LoadChecksThePathBeforeReadingAndStopsAtARefusal) {
        COrvexCommand::failure,
        Text(11707),
        false},
+      // Refused at once: nothing waits for a writer at its other end.
+      {"a FIFO", {Path("fifo.xml")}, COrvexCommand::failure, Text(11707), false},
       {"a folder that does not exist",
        {Path("missing/ball.xml")},
        COrvexCommand::failure,

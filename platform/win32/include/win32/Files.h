@@ -130,7 +130,9 @@ ORVEX_EXPORT BOOL WINAPI GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName,
                                              PULARGE_INTEGER lpTotalNumberOfBytes,
                                              PULARGE_INTEGER lpTotalNumberOfFreeBytes);
 ORVEX_EXPORT BOOL WINAPI DeleteFileW(LPCWSTR lpFileName);
-// Copies content, read-only attribute and modification time.
+// Copies content, read-only attribute and modification time. Only a regular
+// file is copied: a folder, a FIFO (never waited on) or a device gives
+// ERROR_ACCESS_DENIED.
 ORVEX_EXPORT BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
                                    BOOL bFailIfExists);
 ORVEX_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
@@ -143,7 +145,9 @@ ORVEX_EXPORT BOOL WINAPI FindClose(HANDLE hFindFile);
 // Access is GENERIC_READ and/or GENERIC_WRITE. Template files, security
 // descriptors and FILE_FLAG_ options are not provided (the call stops loudly).
 // FILE_ATTRIBUTE_READONLY makes a new or overwritten file read-only; the other
-// attributes are accepted and ignored.
+// attributes are accepted and ignored. Only regular files open: a folder, a
+// FIFO, a socket or a device fails with ERROR_ACCESS_DENIED, at once (the
+// open never waits for a FIFO's other end).
 ORVEX_EXPORT HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                                        LPSECURITY_ATTRIBUTES lpSecurityAttributes,
                                        DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
