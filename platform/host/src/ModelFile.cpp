@@ -651,7 +651,11 @@ class ModelReader {
     int major = 0;
     int minor = 0;
     if (!BeginChunk(kModelChunkEnd, L"end mark", major, minor, error)) return false;
-    m_file.EndReadChunk();
+    // The end mark's length, like every chunk's, must end inside the file.
+    if (!m_file.EndReadChunk()) {
+      error = Truncated(L"end mark");
+      return false;
+    }
     if (!m_file.AtEnd()) {
       error = Damaged(L"data follows the end mark");
       return false;
@@ -682,8 +686,7 @@ class ModelReader {
     int minor = 0;
     if (!BeginChunk(kModelChunkHeader, L"file header", major, minor, error)) return false;
     const bool read = m_file.ReadInt(version);
-    m_file.EndReadChunk();
-    if (!read) {
+    if (!m_file.EndReadChunk() || !read) {
       error = Truncated(L"file header");
       return false;
     }

@@ -591,6 +591,19 @@ const DamageCase kDamageCases[] = {
     {"negative layer count",
      [](Bytes& f) { PatchWithChecksum(f, kModelChunkLayers, 0, 0xFFFFFFFF); },
      L"the layer table section cannot be read"},
+    // 2^32 - 1: a length that a 32-bit reader would take for -1.
+    {"header chunk longer than the file",
+     [](Bytes& f) {
+       const std::uint64_t length = 0xFFFFFFFFu;
+       std::memcpy(&f[sizeof kModelFileSignature + 8], &length, 8);
+     },
+     L"truncated in the file header"},
+    {"end mark longer than the file",
+     [](Bytes& f) {
+       const std::uint64_t length = 0xFFFFFFFFu;
+       std::memcpy(&f[FindChunk(TopChunks(f), kModelChunkEnd).start + 8], &length, 8);
+     },
+     L"truncated in the end mark"},
     {"data after the end mark", [](Bytes& f) { f.push_back(0); }, L"data follows the end mark"},
     {"newer format version",
      [](Bytes& f) {
