@@ -762,18 +762,14 @@ class ModelReader {
 };
 
 // A new empty file beside the target (same folder, so the final rename
-// never crosses file systems); empty when none can be made.
+// never crosses file systems), with the target's permissions; empty when none
+// can be made.
 std::wstring MakeTemporaryFile(const std::wstring& target) {
   static unsigned int next = 0;
   for (int tries = 0; tries < 100; ++tries) {
     const std::wstring name =
         target + L".saving-" + std::to_wstring(::getpid()) + L"-" + std::to_wstring(next++);
-    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      CloseHandle(file);
-      return name;
-    }
+    if (orvex::CreateReplacementFile(name, target)) return name;
     if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
   return std::wstring();
@@ -825,10 +821,17 @@ bool WriteModel(const COrvexDoc& doc, const std::vector<Bytes>& kept_objects, co
     return false;
   }
 
+  // A model opened through a symbolic link is saved into the file the link
+  // names: the link stays, and whoever else uses that file sees the changes.
+  std::wstring target;
+  if (!orvex::FinalLinkTarget(path, target)) {
+    error = cannot + L": its symbolic links lead nowhere that can be written.";
+    return false;
+  }
   // A temporary file beside the target, renamed over it only when complete;
   // those of earlier saves that died on the way go first.
-  RemoveInterruptedSaves(path);
-  const std::wstring temp = MakeTemporaryFile(path);
+  RemoveInterruptedSaves(target);
+  const std::wstring temp = MakeTemporaryFile(target);
   if (temp.empty()) {
     error = cannot + L": no temporary file can be made in its folder.";
     return false;
@@ -851,7 +854,8 @@ bool WriteModel(const COrvexDoc& doc, const std::vector<Bytes>& kept_objects, co
     return false;
   }
   // Write-through: the new content is on the disk before it takes the name.
-  if (!MoveFileExW(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveFileExW(temp.c_str(), target.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     DeleteFileW(temp.c_str());
     error = cannot + L": it cannot be replaced.";
     return false;

@@ -983,6 +983,80 @@ TEST(FilesStaleTemporaries, OnlyThoseOfProcessesThatNoLongerRunGo) {
   EXPECT_EQ(0, orvex::RemoveStaleTemporaryFiles(folder.Wide("missing"), L"m.kmf.saving-"));
 }
 
+// A save follows the symbolic links on its path's last component to the
+// file they name; folders on the way stay as written.
+TEST(FilesReplacement, FinalLinkTargetFollowsLinkByLink) {
+  ScopedTempFolder folder("links");
+  fs::create_directory(folder.Path() / "store");
+  MakeFile(folder.Path() / "store" / "file", "x");
+  const fs::path file = folder.Path() / "store" / "file";
+  fs::create_symlink("store/file", folder.Path() / "relative");
+  fs::create_symlink(file, folder.Path() / "absolute");
+  fs::create_symlink("../relative", folder.Path() / "store" / "chain");
+  fs::create_symlink("missing", folder.Path() / "store" / "dangling");
+  fs::create_symlink("store", folder.Path() / "through");
+  fs::create_symlink("loop-b", folder.Path() / "loop-a");
+  fs::create_symlink("loop-a", folder.Path() / "loop-b");
+  const struct {
+    const char* path;
+    fs::path target;
+  } cases[] = {
+      {"store/file", file},
+      {"relative", folder.Path() / "store/file"},
+      {"absolute", file},
+      {"store/chain", folder.Path() / "store/../store/file"},
+      {"store/dangling", folder.Path() / "store/missing"},
+      {"new", folder.Path() / "new"},
+      {"through/file", folder.Path() / "through/file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::wstring target;
+    ASSERT_TRUE(orvex::FinalLinkTarget(folder.Wide(c.path), target));
+    EXPECT_EQ(fs::path(target), c.target);
+  }
+  std::wstring target = L"untouched";
+  SetLastError(0);
+  EXPECT_FALSE(orvex::FinalLinkTarget(folder.Wide("loop-a"), target));
+  EXPECT_EQ(Code(ERROR_CANT_RESOLVE_FILENAME), GetLastError());
+  EXPECT_EQ(target, L"untouched");
+}
+
+// The temporary of a save carries the permissions of the file it is to
+// replace from the moment it exists (the owner can always write it); one for
+// a new file gets what any new file gets.
+TEST(FilesReplacement, TemporaryTakesThePermissionsOfTheReplacedFile) {
+  ScopedTempFolder folder("replacement");
+  const mode_t umask = ::umask(022);
+  const struct {
+    const char* name;
+    mode_t replaced;  // 0: there is no file to replace
+    mode_t expected;
+  } cases[] = {
+      {"private", 0600, 0600},   {"group", 0640, 0640}, {"everyone", 0664, 0664},
+      {"read-only", 0444, 0644}, {"new", 0, 0644},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path replaced = folder.Path() / c.name;
+    if (c.replaced != 0) {
+      MakeFile(replaced, "old");
+      ::chmod(replaced.c_str(), c.replaced);
+    }
+    const std::wstring temporary = folder.Wide(std::string(c.name) + ".tmp");
+    ASSERT_TRUE(orvex::CreateReplacementFile(temporary, replaced.wstring()));
+    EXPECT_EQ(ModeOf(temporary), c.expected);
+    EXPECT_EQ(ReadText(temporary), "");
+    SetLastError(0);
+    EXPECT_FALSE(orvex::CreateReplacementFile(temporary, replaced.wstring()));
+    EXPECT_EQ(Code(ERROR_FILE_EXISTS), GetLastError());
+  }
+  ::umask(umask);
+  SetLastError(0);
+  EXPECT_FALSE(orvex::CreateReplacementFile(folder.Wide("missing/file.tmp"), folder.Wide("file")));
+  EXPECT_EQ(Code(ERROR_PATH_NOT_FOUND), GetLastError());
+}
+
 }  // namespace
 
 namespace {

@@ -220,4 +220,23 @@ namespace orvex {
 // way, and stay); answers how many went.
 ORVEX_EXPORT int RemoveStaleTemporaryFiles(const std::wstring& folder, const std::wstring& prefix);
 
+// The file that a save to path replaces: where path's last component is a
+// symbolic link, the file the link finally names (followed link by link, a
+// relative target read from its link's folder; a link to nothing gives the
+// name it points at), else path itself. The save's temporary goes beside it
+// and is renamed over it, so the link stays a link and its file gets the new
+// content. False with ERROR_CANT_RESOLVE_FILENAME for links that do not end
+// (a loop), or with the error of a link that cannot be read.
+ORVEX_EXPORT bool FinalLinkTarget(const std::wstring& path, std::wstring& target);
+
+// Makes temporary, a new empty file that a save renames over replaced once it
+// is complete. When replaced is a file, the temporary takes its permission
+// bits (with read and write for the owner, who writes it) and its group where
+// this user may give that group, else no group permissions: a private file
+// stays private while it is written and after. Otherwise the temporary gets
+// what any new file gets. False with ERROR_FILE_EXISTS when temporary exists,
+// or with the error that stopped it.
+ORVEX_EXPORT bool CreateReplacementFile(const std::wstring& temporary,
+                                        const std::wstring& replaced);
+
 }  // namespace orvex
