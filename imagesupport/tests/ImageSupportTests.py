@@ -225,9 +225,22 @@ class BadInput(Case):
         text = self.path("notes.png")
         with open(text, "w") as file:
             file.write("not a picture\n")
+        # 54 bytes of BMP headers claiming 60000 x 60000 pixels: refused from
+        # the header, nothing allocated for them.
+        huge = self.path("huge.bmp")
+        with open(huge, "wb") as file:
+            file.write(struct.pack("<2sIHHI", b"BM", 54, 0, 0, 54) + info_header(60000, 60000, 24))
+        # Refused at once, never waited on until something writes to it.
+        fifo = self.path("fifo.png")
+        os.mkfifo(fifo)
+        folder = self.path("folder.png")
+        os.mkdir(folder)
         for name, path in [("missing file", self.path("missing.png")),
                            ("truncated PNG", truncated),
                            ("text named .png", text),
+                           ("more pixels than a picture may have", huge),
+                           ("FIFO", fifo),
+                           ("folder", folder),
                            ("no path", None)]:
             with self.subTest(name):
                 bitmap = c_void_p(SENTINEL)
