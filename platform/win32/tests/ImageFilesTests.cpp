@@ -192,8 +192,8 @@ std::string TgaHeader(unsigned width, unsigned height) {
 // refused from the header alone, before its pixels are allocated: from a file
 // and from bytes in memory alike.
 TEST(ReadImageFile, PicturesOverThePixelLimitAreRefusedFromTheirHeader) {
-  static_assert(orvex::kMostImagePixels >= 16384LL * 16384LL,
-                "the largest frame the host renders is a picture that can be read");
+  static_assert(orvex::kMostImagePixels >= 10000LL * 10000LL,
+                "the largest frame the render makes is a picture that can be read");
   ScopedTempFolder folder("imagelimit");
   const struct {
     const char* name;
@@ -201,13 +201,15 @@ TEST(ReadImageFile, PicturesOverThePixelLimitAreRefusedFromTheirHeader) {
     const char* size;
   } cases[] = {
       {"a.bmp", BmpHeader(60000, 60000), "60000 x 60000"},
-      {"a.png", PngHeader(16385, 16384), "16385 x 16384"},
+      // 1 MB of zero pixels in the file would be 2.8 GB once read.
+      {"a.png", PngHeader(16384, 16384), "16384 x 16384"},
+      {"b.png", PngHeader(200000, 700), "200000 x 700"},
       {"a.tga", TgaHeader(65535, 65535), "65535 x 65535"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string expected = std::string("the picture is ") + c.size +
-                                 " pixels, more than the 268435456 a picture may have";
+                                 " pixels, more than the 134217728 a picture may have";
     const std::string path = (folder.Path() / c.name).string();
     orvex::testing::WriteFileBytes(folder.Wide(c.name), c.bytes);
     orvex::DecodedImage image;

@@ -15,11 +15,11 @@
 namespace orvex {
 
 // The most pixels a picture may have. Every reader of pictures (these, the
-// image libraries, the image support library) refuses a larger one from its
-// header, before anything is allocated: a few bytes of header can claim
-// gigabytes. It holds the largest frame the host renders or captures, 16384
-// pixels a side; such a picture in RGBA takes 1 GiB.
-inline constexpr long long kMostImagePixels = 16384LL * 16384LL;
+// image libraries, the image support library, quellmux) refuses a larger one
+// from its header, before anything is allocated: a few bytes of header can
+// claim gigabytes. It is well above the largest frame the render makes
+// (10000 pixels a side); such a picture in RGBA takes 512 MiB.
+inline constexpr long long kMostImagePixels = 1LL << 27;  // 134217728
 
 // Rows top-down, 8 bits per channel, alpha not premultiplied; channels 1 (grey),
 // 2 (grey, alpha), 3 (RGB) or 4 (RGBA).
