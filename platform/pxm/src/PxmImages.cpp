@@ -15,6 +15,7 @@ extern "C" {
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "PxmObjects.h"
 
@@ -43,13 +44,21 @@ class VideoFile {
     struct stat st;
     if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return;
     if (avformat_open_input(&format_, path, nullptr, nullptr) < 0) return;
-    if (avformat_find_stream_info(format_, nullptr) < 0) return;
+    // The probe may decode a picture of each stream: none larger than a
+    // picture may be, whatever the container claims.
+    std::vector<AVDictionary*> probes(format_->nb_streams, nullptr);
+    for (AVDictionary*& probe : probes)
+      av_dict_set_int(&probe, "max_pixels", orvex::kMostImagePixels, 0);
+    const int probed = avformat_find_stream_info(format_, probes.data());
+    for (AVDictionary*& probe : probes) av_dict_free(&probe);
+    if (probed < 0) return;
     const AVCodec* codec = nullptr;
     stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (stream_ < 0 || codec == nullptr) return;
     const AVCodecParameters& parameters = *format_->streams[stream_]->codecpar;
     if (!WithinPixelLimit(parameters.width, parameters.height)) return;
     decoder_ = avcodec_alloc_context3(codec);
+    if (decoder_ != nullptr) decoder_->max_pixels = orvex::kMostImagePixels;
     if (decoder_ == nullptr ||
         avcodec_parameters_to_context(decoder_, format_->streams[stream_]->codecpar) < 0 ||
         avcodec_open2(decoder_, codec, nullptr) < 0) {
