@@ -1052,6 +1052,24 @@ TEST(FilesReplacement, TemporaryTakesThePermissionsOfTheReplacedFile) {
     EXPECT_EQ(Code(ERROR_FILE_EXISTS), GetLastError());
   }
   ::umask(umask);
+
+  // The group goes with its permissions where this user may give it (root,
+  // or a member); a group it may not give gets none of them.
+  const fs::path shared = folder.Path() / "shared";
+  MakeFile(shared, "old");
+  const gid_t other = ::getegid() == 1 ? 2 : 1;
+  if (::chown(shared.c_str(), static_cast<uid_t>(-1), other) == 0) {
+    ::chmod(shared.c_str(), 0660);
+    ASSERT_TRUE(orvex::CreateReplacementFile(folder.Wide("shared.tmp"), shared.wstring()));
+    struct stat made {};
+    ASSERT_EQ(0, ::stat((folder.Path() / "shared.tmp").c_str(), &made));
+    if (made.st_gid == other) {
+      EXPECT_EQ(made.st_mode & 07777, 0660u);
+    } else {
+      EXPECT_EQ(made.st_mode & 07777, 0600u);
+    }
+  }
+
   SetLastError(0);
   EXPECT_FALSE(orvex::CreateReplacementFile(folder.Wide("missing/file.tmp"), folder.Wide("file")));
   EXPECT_EQ(Code(ERROR_PATH_NOT_FOUND), GetLastError());
