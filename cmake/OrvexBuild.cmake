@@ -97,13 +97,14 @@ if(ORVEX_BUILD_FUZZERS)
 endif()
 
 # orvex_add_fuzzer(<name> SOURCES ... LIBRARIES ... [INCLUDES ...] [DICT <file>]
-#                  [CORPUS <folder>])
+#                  [CORPUS <folder>] [ENVIRONMENT <VAR=value>...])
 # The replay test <name>.Replay (CTest) and, in a fuzzing build, the libFuzzer
-# program <name>. The corpus is the folder's corpus/ unless given. A fuzzing
-# build also lists each program in <build>/fuzzers/<name>.txt for scripts/fuzz:
-# its path, its corpus and its dictionary (or an empty line), one a line.
+# program <name>; both run with the environment given. The corpus is the
+# folder's corpus/ unless given. A fuzzing build also lists each program in
+# <build>/fuzzers/<name>.txt for scripts/fuzz: its path, its corpus, its
+# dictionary (or an empty line), then its environment, one a line.
 function(orvex_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "DICT;CORPUS" "SOURCES;LIBRARIES;INCLUDES" ${ARGN})
+  cmake_parse_arguments(ARG "" "DICT;CORPUS" "SOURCES;LIBRARIES;INCLUDES;ENVIRONMENT" ${ARGN})
   if(NOT ARG_CORPUS)
     set(ARG_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
   endif()
@@ -112,7 +113,8 @@ function(orvex_add_fuzzer name)
   if(ORVEX_BUILD_TESTS)
     add_executable(${name}_replay ${ARG_SOURCES} ${driver_dir}/FuzzReplayMain.cpp)
     list(APPEND programs ${name}_replay)
-    set(environment "ORVEX_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${name}")
+    set(environment "ORVEX_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${name}"
+        ${ARG_ENVIRONMENT})
     if(ORVEX_SANITIZE)
       list(APPEND environment
            "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.txt")
@@ -128,8 +130,9 @@ function(orvex_add_fuzzer name)
       add_custom_target(orvex_fuzzers)
     endif()
     add_dependencies(orvex_fuzzers ${name})
+    list(JOIN ARG_ENVIRONMENT "\n" environment_lines)
     file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers/${name}.txt
-         CONTENT "$<TARGET_FILE:${name}>\n${ARG_CORPUS}\n${ARG_DICT}\n")
+         CONTENT "$<TARGET_FILE:${name}>\n${ARG_CORPUS}\n${ARG_DICT}\n${environment_lines}\n")
   endif()
   foreach(program IN LISTS programs)
     target_link_libraries(${program} PRIVATE ${ARG_LIBRARIES})

@@ -24,8 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Inputs(const fs::path& given, std::vector<fs::path>& inputs) {
+// The inputs' paths are made absolute: an entry point may change the working
+// folder.
+bool Inputs(const fs::path& named, std::vector<fs::path>& inputs) {
   std::error_code error;
+  const fs::path given = fs::absolute(named, error);
   if (fs::is_regular_file(given, error)) {
     inputs.push_back(given);
     return true;

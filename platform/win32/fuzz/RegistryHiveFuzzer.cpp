@@ -28,20 +28,26 @@ constexpr DWORD kNameRoom = 32768;
 // The value the walk sets, in any letter case (as the registry matches it).
 bool IsChanged(const std::wstring& name) { return ::wcscasecmp(name.c_str(), kChanged) == 0; }
 
+// One room for the names the calls hand back, which the walk copies out
+// before it goes deeper.
+wchar_t* NameRoom() {
+  static std::vector<wchar_t> room(kNameRoom);
+  return room.data();
+}
+
 // Every key and value below key as text, in enumeration order; the value the
 // walk itself sets is left out. False when a call fails on the way.
 bool Walk(HKEY key, int depth, std::wstring& out) {
   Check(depth <= 600);
   for (DWORD index = 0;; ++index) {
-    std::vector<wchar_t> name(kNameRoom);
     DWORD nameLength = kNameRoom;
     DWORD type = 0;
     DWORD size = 0;
     const LONG found =
-        RegEnumValueW(key, index, name.data(), &nameLength, nullptr, &type, nullptr, &size);
+        RegEnumValueW(key, index, NameRoom(), &nameLength, nullptr, &type, nullptr, &size);
     if (found == ERROR_NO_MORE_ITEMS) break;
     if (found != ERROR_SUCCESS) return false;
-    const std::wstring valueName(name.data(), nameLength);
+    const std::wstring valueName(NameRoom(), nameLength);
     std::vector<BYTE> data(size + 1);
     DWORD read = size;
     DWORD readType = 0;
@@ -56,15 +62,15 @@ bool Walk(HKEY key, int depth, std::wstring& out) {
     out += L"\n";
   }
   for (DWORD index = 0;; ++index) {
-    std::vector<wchar_t> name(kNameRoom);
     DWORD nameLength = kNameRoom;
     const LONG found =
-        RegEnumKeyExW(key, index, name.data(), &nameLength, nullptr, nullptr, nullptr, nullptr);
+        RegEnumKeyExW(key, index, NameRoom(), &nameLength, nullptr, nullptr, nullptr, nullptr);
     if (found == ERROR_NO_MORE_ITEMS) break;
     if (found != ERROR_SUCCESS) return false;
-    out += L"key " + std::wstring(name.data(), nameLength) + L"\n";
+    const std::wstring keyName(NameRoom(), nameLength);
+    out += L"key " + keyName + L"\n";
     HKEY child = nullptr;
-    if (RegOpenKeyExW(key, name.data(), 0, KEY_READ, &child) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(key, keyName.c_str(), 0, KEY_READ, &child) != ERROR_SUCCESS) return false;
     const bool walked = Walk(child, depth + 1, out);
     RegCloseKey(child);
     if (!walked) return false;
