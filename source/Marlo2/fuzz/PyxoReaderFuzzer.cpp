@@ -5,6 +5,7 @@
 
 #include <XG_BinaryMemoryArchive.h>
 #include <XG_Point.h>
+#include <win32/UserInput.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -41,5 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     XG_Object* object = nullptr;
     if (archive.ReadObject(object)) delete object;
   }
+  // A refused version is told in a message box: the log of questions does not
+  // grow over the run.
+  orvex::ResetUserInput();
   return 0;
 }
