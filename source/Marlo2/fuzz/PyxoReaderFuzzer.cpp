@@ -10,8 +10,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzScratch.h"
 #include "keyframes/CPyxoData.h"
 #include "keyframes/CPyxoDocumentData.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The registry the readers may reach is the run's own.
+  orvex_fuzz::Scratch::Folder();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
