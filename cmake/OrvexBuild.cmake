@@ -64,14 +64,20 @@ function(orvex_add_module_tests module)
   target_compile_options(${target} PRIVATE -O0)
   set(sanitizer_environment "")
   if(ORVEX_SANITIZE)
+    # The suppressed leaks are not listed either: programs that the tests run
+    # (orvex) are checked for an empty standard error.
     set(sanitizer_environment ENVIRONMENT_MODIFICATION
-        "LSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.txt")
+        "LSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.txt:print_suppressions=0")
   endif()
   # CTest names are the test programs' own names: a parameterised case is named
   # by its suite's name generator, and the printed parameter stays in the
   # program's listing, out of every line of the CTest log.
+  # Listing the cases starts the program, its libraries and (in a sanitizer
+  # build) the sanitizers' runtime: on a busy machine that takes longer than
+  # CTest's default of five seconds.
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     NO_PRETTY_VALUES
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "ORVEX_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${target}"

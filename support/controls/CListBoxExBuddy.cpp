@@ -302,6 +302,10 @@ void CListBoxExBuddy::OnLButtonUp(UINT nFlags, CPoint point) {
 void CListBoxExBuddy::RunButton(int button) {
   if (m_listBox == nullptr || m_listBox->m_hWnd == nullptr) return;
   CListBoxEx& list = *m_listBox;
+  // An edit that runs ends first, as Enter ends it: left running, it would
+  // end when the list takes the focus after the action and save its text
+  // into the old place (a deleted item back, a moved neighbour overwritten).
+  if (list.IsEditing()) list.EndEdit(list.OnEndEdit(list.m_editItem, FALSE) == FALSE);
   switch (button) {
     case 0:
       list.AddNewItem();

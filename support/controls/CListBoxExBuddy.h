@@ -21,7 +21,8 @@ class CListBoxExBuddy : public CWnd {
 
   // The button (0 to 3) whose rectangle holds the client point; 4 for none.
   int ButtonAt(CPoint point) const;
-  // Runs the button's action on the list.
+  // Runs the button's action on the list, after ending an edit that runs
+  // (as Enter ends it).
   void RunButton(int button);
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;

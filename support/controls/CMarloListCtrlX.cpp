@@ -228,8 +228,12 @@ void CMarloListCtrlX::EndRowDrag(CPoint point) {
 
 void CMarloListCtrlX::OnLButtonDown(UINT nFlags, CPoint point) {
   // The list view selects first (and may report the click meanwhile); the
-  // record is taken after it.
+  // record is taken after it. The record it replaces is kept for a click
+  // reported later, at the release.
+  m_rowSelectedAtPreviousPress = m_rowSelectedAtPress;
+  m_handlingPress = true;
   CListCtrl::OnLButtonDown(nFlags, point);
+  m_handlingPress = false;
   m_rowSelectedAtPress = m_selectedRow;
 }
 
@@ -268,10 +272,14 @@ BOOL CMarloListCtrlX::OnItemChanged(NMHDR* pNMHDR, LRESULT*) {
 BOOL CMarloListCtrlX::OnClick(NMHDR* pNMHDR, LRESULT*) {
   if (GetFocus() != this) SetFocus();
   const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(pNMHDR);
-  // The click comes while the list view still handles its press, before the
-  // press's record: so only a row already selected at the previous press
-  // opens an editor, never the click that selects it.
-  if (click->iItem != m_rowSelectedAtPress) return FALSE;
+  // Only a row already selected at the previous press opens an editor,
+  // never the click that selects it. The list view reports the click while
+  // it still handles its press, before the press's record, when the release
+  // is already waiting; with the release still to come (a person's click)
+  // it reports it at the release, after the record: then the record the
+  // press replaced is the one to compare with.
+  const int previous = m_handlingPress ? m_rowSelectedAtPress : m_rowSelectedAtPreviousPress;
+  if (click->iItem != previous) return FALSE;
   if (IsEditableCell(click->iItem, click->iSubItem)) EditCell(click->iItem, click->iSubItem);
   return FALSE;
 }

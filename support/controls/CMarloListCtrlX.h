@@ -115,6 +115,10 @@ class CMarloListCtrlX : public CListCtrl {
 
   int m_selectedRow = -1;
   int m_rowSelectedAtPress = -1;
+  // The record the last press replaced, for a click reported at the release.
+  int m_rowSelectedAtPreviousPress = -1;
+  // The list view is handling a left-button press.
+  bool m_handlingPress = false;
   int m_dragMode = kNoDrag;
   int m_dragSource = -1;
   int m_dropRow = -1;

@@ -337,24 +337,31 @@ void CZVKNumberEdit::CommitTypedText() {
   if (isOperation) {
     double operand = ParseValue(text.PointerAt(2));
     if (IsPercentMode()) operand /= 100.0;
-    m_operation.operand = operand;
+    // "1e999" reads as infinity: no operand, for this box or for the owner.
+    if (!std::isfinite(operand)) {
+      RefuseTypedText();
+      return;
+    }
+    int code = kNoOperation;
     switch (first) {
       case L'+':
-        m_operation.code = kAdd;
+        code = kAdd;
         break;
       case L'-':
-        m_operation.code = kSubtract;
+        code = kSubtract;
         break;
       case L'*':
-        m_operation.code = kMultiply;
+        code = kMultiply;
         break;
       default:
-        m_operation.code = std::fabs(operand) > 1e-20 ? kDivide : kNoOperation;
+        code = std::fabs(operand) > 1e-20 ? kDivide : kNoOperation;
         break;
     }
+    m_operation.operand = operand;
     if (m_undefined) {
       // Nothing to apply it to here: the owner applies it to each thing the
       // box stands for, and the box stays undefined.
+      m_operation.code = code;
       m_notifying = true;
       SendChangedMessage();
       m_notifying = false;
@@ -362,26 +369,37 @@ void CZVKNumberEdit::CommitTypedText() {
       Reformat();
       return;
     }
-    switch (m_operation.code) {
+    double result = m_value;
+    switch (code) {
       case kAdd:
-        m_value += operand;
+        result += operand;
         break;
       case kSubtract:
-        m_value -= operand;
+        result -= operand;
         break;
       case kMultiply:
-        m_value *= operand;
+        result *= operand;
         break;
       case kDivide:
-        m_value /= operand;
+        result /= operand;
         break;
       default:
         break;
     }
-    m_operation.code = kNoOperation;
+    // An overflow (or 0 times infinity) has no place in the box.
+    if (!std::isfinite(result)) {
+      RefuseTypedText();
+      return;
+    }
+    m_value = result;
   } else {
-    m_value = ParseValue(text.AsWide());
-    if (IsPercentMode()) m_value /= 100.0;
+    double typedValue = ParseValue(text.AsWide());
+    if (IsPercentMode()) typedValue /= 100.0;
+    if (!std::isfinite(typedValue)) {
+      RefuseTypedText();
+      return;
+    }
+    m_value = typedValue;
   }
   m_shownValue = m_value;
   m_undefined = false;
@@ -391,6 +409,15 @@ void CZVKNumberEdit::CommitTypedText() {
     OnOutOfRange(text.AsWide());
   OnValueChanged();
   NotifyChange();
+}
+
+void CZVKNumberEdit::RefuseTypedText() {
+  // The old value (or the empty undefined box) comes back, and the box
+  // flashes as for a refused character. A defined box still ends its commit
+  // as usual (no changed message: the value is the one last shown).
+  Reformat();
+  Flash();
+  if (!m_undefined) NotifyChange();
 }
 
 void CZVKNumberEdit::NotifyChange() {

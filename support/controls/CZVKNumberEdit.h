@@ -6,7 +6,10 @@
 // takes the typing. The value changes by typing a number or an operation
 // ("+=2", "-=2", "*=2", "/=2"), by the arrow and page keys, by a click on a
 // spin button (repeating while held), by dragging vertically on the spin
-// buttons, by the wheel, and by a right-click that jumps to a limit.
+// buttons, by the wheel, and by a right-click that jumps to a limit. A typed
+// number that is not finite ("1e999"), or an operation whose result is not
+// (0 "*=1e999"), is refused: the value stays, nothing is reported, and the
+// box flashes.
 //
 // The owner (the parent window) hears of committed changes through the
 // registered message ChangedMessage(), sent with wParam = the address of the
@@ -168,6 +171,8 @@ class CZVKNumberEdit : public CWnd {
   // Whether the key or button is held at the event being handled.
   static bool IsHeld(int key);
   void CommitTypedText();
+  // A typed number or operation result that is not finite: the value stays.
+  void RefuseTypedText();
   void FocusInnerEdit();
   void Flash();
   // Key and wheel handling of the inner edit; true when handled.

@@ -36,6 +36,7 @@ BEGIN_MESSAGE_MAP(CZVKSplitter, CWnd)
   ON_WM_MOUSEMOVE()
   ON_WM_TIMER()
   ON_WM_MOUSELEAVE()
+  ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
 CZVKSplitter::CZVKSplitter(int orientation) : m_orientation(orientation) {}
@@ -188,7 +189,19 @@ void CZVKSplitter::OnLButtonDown(UINT nFlags, CPoint point) {
 void CZVKSplitter::OnLButtonUp(UINT nFlags, CPoint point) {
   CWnd::OnLButtonUp(nFlags, point);
   if (!m_dragging) return;
-  ReleaseCapture();
+  EndDrag();
+  if (::GetCapture() == m_hWnd) ReleaseCapture();
+}
+
+void CZVKSplitter::OnCaptureChanged(CWnd* pWnd) {
+  // The capture went elsewhere (another window took it, a menu or a dialog
+  // opened, the application lost the mouse): no release will come, so the
+  // drag ends here where the bar stands.
+  if (m_dragging && (pWnd == nullptr || pWnd->GetSafeHwnd() != m_hWnd)) EndDrag();
+  CWnd::OnCaptureChanged(pWnd);
+}
+
+void CZVKSplitter::EndDrag() {
   m_dragging = false;
   CommitPosition();
 }

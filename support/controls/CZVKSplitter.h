@@ -10,7 +10,8 @@
 // in the parent's client coordinates. During a drag the stored position
 // follows the mouse past the limits while the bar stops at them, so the bar
 // moves again only once the mouse has come back to the limit; the release
-// stores the clamped position. SetPosition never calls OnPositionChanged:
+// stores the clamped position, and so does the loss of the mouse capture,
+// which ends the drag as well. SetPosition never calls OnPositionChanged:
 // owners lay their panes out themselves after their own SetPosition calls.
 
 #include <afx.h>
@@ -86,6 +87,8 @@ class CZVKSplitter : public CWnd {
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnMouseLeave();
+  // Losing the capture ends a drag as the release does.
+  afx_msg void OnCaptureChanged(CWnd* pWnd);
   DECLARE_MESSAGE_MAP()
 
   // ---- State (subclasses read it; only the operations above change it)
@@ -102,4 +105,8 @@ class CZVKSplitter : public CWnd {
   int m_maxPosition = 99999;
   bool m_dragging = false;
   bool m_hovering = false;
+
+ private:
+  // Clears the drag and stores the clamped position.
+  void EndDrag();
 };

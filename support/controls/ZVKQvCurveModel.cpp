@@ -61,7 +61,15 @@ bool LinkPointsOnAxis(const XG_SimpleArray<CBasePoint*>& points, int axis) {
   std::sort(sorted.begin(), sorted.end());
   if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
   for (int i = 0; i < n; ++i) {
-    points[i]->SetLinks(axis, i > 0 ? points[i - 1] : nullptr, i + 1 < n ? points[i + 1] : nullptr);
+    // A point at the end of another chain (a previous link, no next one)
+    // takes a new previous link: the old one must not go on naming it, or it
+    // names a freed point once this one is removed.
+    CBasePoint* prev = i > 0 ? points[i - 1] : nullptr;
+    CBasePoint* old = points[i]->GetPrevLinkedPoint(axis);
+    if (old != nullptr && old != prev && old->GetNextLinkedPoint(axis) == points[i]) {
+      old->SetLinks(axis, old->GetPrevLinkedPoint(axis), nullptr);
+    }
+    points[i]->SetLinks(axis, prev, i + 1 < n ? points[i + 1] : nullptr);
   }
   return true;
 }

@@ -105,7 +105,8 @@ COLORREF BlendColor(COLORREF color, double factor);
 
 // Links the points one after another on the axis (each point's previous and
 // next link on it). False, and nothing changed, when any of them already has
-// a next link on that axis.
+// a next link on that axis. A point that ends another chain leaves it: the
+// point before it there links to nothing next.
 bool LinkPointsOnAxis(const XG_SimpleArray<CBasePoint*>& points, int axis);
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "CZVK_XMLNode.h"
 
+#include "CZVK_XMLNodeEnds.h"
+
 #include <wchar.h>
 #include <wctype.h>
 
@@ -26,6 +28,9 @@ constinit std::atomic<int> g_checkedReads{0};
 
 // The clock of node generations.
 constinit std::atomic<std::uint64_t> g_generationClock{0};
+
+// Nodes ended (ZVKXmlNodeEndCount).
+constinit std::atomic<std::uint64_t> g_nodeEnds{0};
 
 // UUIDs held by properties, one of each value: every key of a keyed object
 // names its parameters' types by the same few UUIDs. A property's text
@@ -1118,7 +1123,10 @@ CZVK_XMLNode& CZVK_XMLNode::operator=(const CZVK_XMLNode& other) {
   return *this;
 }
 
+std::uint64_t ZVKXmlNodeEndCount() { return g_nodeEnds.load(std::memory_order_relaxed); }
+
 CZVK_XMLNode::~CZVK_XMLNode() {
+  g_nodeEnds.fetch_add(1, std::memory_order_relaxed);
   if (m_firstProperty != nullptr || m_firstChild != nullptr) {
     // The blocks of the whole subtree go back under one lock.
     CZVKFixAlloc::Batch batch;

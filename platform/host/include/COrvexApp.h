@@ -133,8 +133,11 @@ class ORVEX_EXPORT COrvexApp {
   COrvexCommandManager& CommandManager() { return m_commands; }
   // Runs the command as the host does: its plug-in is loaded first when it is
   // not (failure when it does not load), then begin command, the run, end
-  // command with the run's result, which is returned. Its getters ask the
-  // user-input source; menu scripts it queues run when it ends.
+  // command with the run's result, which is returned. Run from inside a
+  // command, its getters read on in the running command's script, as a
+  // command given in that script does; then, or run from outside any
+  // command, they ask the user-input source. Menu scripts it queues run when
+  // it ends.
   //
   // What the run changes in its document (the context's, else the active
   // one) is one undo record named by the command's English name; a nested
@@ -165,7 +168,10 @@ class ORVEX_EXPORT COrvexApp {
   // echo_mode 1 prints each command's word on the command line first.
   //
   // From inside a command the script runs at once, nested: the depth counts
-  // its commands (InCommand), and the running command goes on afterwards.
+  // its commands (InCommand), and the running command goes on afterwards;
+  // once the script's own words run out, its getters read on in the running
+  // command's script. A word a getter refuses as an option cancels every
+  // command reading the script it came from, and the script fails.
   // Except a script run while a getter waits for its answer (a timer's, see
   // COrvexGet.h) that reaches a '!': the running commands are cancelled, their
   // getters answer cancel and they end; the script goes on from the '!' once
@@ -184,6 +190,12 @@ class ORVEX_EXPORT COrvexApp {
   // program reads it here. Shutdown clears it.
   bool ExitRequested() const { return m_exit_requested; }
   void RequestExit(bool exit = true) { m_exit_requested = exit; }
+  // Work that a command started and that ends after the command returned (a
+  // render run from a timer) reports here that it failed or was refused: the
+  // command's own result was given before the work ran. The program reads it
+  // for its exit status. Shutdown clears it.
+  void ReportStartedWorkFailed() { m_started_work_failed = true; }
+  bool StartedWorkFailed() const { return m_started_work_failed; }
   // What a program does at its end: Shutdown, then the plug-ins unload in
   // reverse order and their files are given back.
   void ShutdownAndUnloadPlugIns();
@@ -252,6 +264,7 @@ class ORVEX_EXPORT COrvexApp {
   COrvexCommandManager m_commands;
   std::vector<MenuBarEntry> m_menu_bar;
   bool m_exit_requested = false;
+  bool m_started_work_failed = false;
   std::vector<COrvexEventWatcher*> m_watchers;
   std::vector<COrvexEventWatcherEx*> m_watchers_ex;
 };

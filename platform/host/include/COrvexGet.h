@@ -2,21 +2,26 @@
 
 // The command-line getters. A getter asks for one input of the running
 // command: the next word of the script that started the command when it has
-// one, else the user-input source (orvex::AskUserText). While a getter waits
-// for that answer the thread's waiting messages are served, so timers due fire
-// inside the command; a pause answer lets its time pass the same way and the
-// getter asks again. Words are read as a
+// one (a command that another command runs, by name or in a script of its
+// own, reads on in the script that ran the other), else the user-input
+// source (orvex::AskUserText), whose answer is one word whatever it holds:
+// a file name with blanks is that name, and no part of it is a command.
+// While a getter waits for that answer the thread's waiting messages are
+// served, so timers due fire inside the command; a pause answer lets its
+// time pass the same way and the getter asks again. Words are read as a
 // person types them: "_Enter" (or an empty answer) is nothing, "!" cancels,
 // "_Name" picks an option by English name ("Name" by local name), and
 // "_Name=_Value" picks an option and gives its value at once. A question that
 // nobody answers is cancel. An answer the getter refuses (a number below its
 // lower limit, an unknown option, text that is no point) is reported on the
-// command line and the getter asks again; what else the same typed answer
-// held is dropped. A script's option that the getter refuses (a misspelled
-// name, a value out of its limits or not among its values) cancels instead:
-// the script's next words were meant for that option, not for the getter. A
-// word written as an option ("_Name", "Name=value") is never taken as the
-// answer itself: text of that form is quoted.
+// command line and the getter asks again. A script's option that the getter
+// refuses (a misspelled name, a value out of its limits or not among its
+// values) cancels the command instead, with every command reading that
+// script, and the script fails: its next words were meant for that option,
+// not for the getter or an outer menu. A word written as an option ("_Name",
+// "Name=value") is never taken as the answer itself: text of that form is
+// quoted. The prompt shows each option with its current value, where it has
+// one ("Kind=Spot").
 //
 // Options are numbered from 1 in the order of adding. A toggle or list option
 // bound to a variable sets it as soon as it is picked; the getter then answers
@@ -113,9 +118,12 @@ class ORVEX_EXPORT COrvexGet {
   // Whether a number is an answer of a getter that asks for something else.
   void AcceptNumber(bool accept = true) { m_accept_number = accept; }
 
-  // A plain option; answers its index (from 1).
+  // A plain option; answers its index (from 1). "_Name=value" picks it too and
+  // leaves the value in String() (empty without one), for the command that
+  // would ask for it next.
   int AddCommandOption(const COrvexCommandOptionName& name);
-  // An option that shows a value; picking it answers option.
+  // An option that shows a value; picking it answers option; "_Name=value" as
+  // for a plain option.
   int AddCommandOption(const COrvexCommandOptionName& name, const COrvexCommandOptionValue& value);
   // A toggle option. "_Name" flips it; "_Name=_Value" sets it; the bound toggle
   // (when given) follows at once.

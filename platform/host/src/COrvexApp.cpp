@@ -63,6 +63,7 @@ void COrvexApp::Shutdown() {
   m_command_depth = 0;
   m_ending_commands = 0;
   m_exit_requested = false;
+  m_started_work_failed = false;
   m_settings = COrvexAppSettings();
   m_default_renderer = ORVEX_BUILTIN_RENDERER_ID;
   m_exe_version = 5;

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "COrvexApp.h"
 #include "COrvexDoc.h"
@@ -30,8 +32,25 @@ void COrvexFileReadOptions::SetMode(read_mode mode, bool on) {
 
 bool COrvexFileUtilities::ModelFolder(CString& folder) {
   const COrvexDoc* doc = OrvexApp().ActiveDoc();
-  folder = doc != nullptr ? doc->ModelFolder() : CString();
-  return folder.GetLength() > 0;
+  folder = CString();
+  if (doc == nullptr || doc->GetPathName().IsEmpty()) return false;
+  // A model named without its folder, or with a relative one ("orvex
+  // Example.kmf"), lies in the folder the host runs in; the folder is given in
+  // full, as for a model named with its folder.
+  const std::wstring own(static_cast<const wchar_t*>(doc->ModelFolder()));
+  if (!own.empty() && own.front() == L'/') {
+    folder = own.c_str();
+    return true;
+  }
+  std::error_code ec;
+  const std::filesystem::path full =
+      own.empty() ? std::filesystem::current_path(ec) : std::filesystem::absolute(own, ec);
+  if (ec || full.empty()) return false;
+  std::wstring text = full.lexically_normal().wstring();
+  // Normalising "a/." leaves a separator at the end.
+  while (text.size() > 1 && text.back() == L'/') text.pop_back();
+  folder = text.c_str();
+  return true;
 }
 
 bool COrvexFileUtilities::GetMyDocumentsFolder(CString& folder) {

@@ -281,6 +281,8 @@ bool COrvexGet::PickOption(const std::wstring& word, const std::wstring* value, 
     switch (option.kind) {
       case Option::plain:
       case Option::shown:
+        // "_Name=value": the value is for the command to take (String()).
+        m_string = value != nullptr ? *value : std::wstring();
         break;
       case Option::toggle: {
         int picked = 1 - option.current;
@@ -374,11 +376,13 @@ COrvexGet::result COrvexGet::Ask(int question_kind) {
   question.caption = HostScripts::RunningCommandName();
   question.text = m_prompt;
   if (!m_prompt_default.empty()) question.text += L" <" + m_prompt_default + L">";
+  // Each option as a person sees it, with its current value where it has one
+  // (a list without a current entry shows none).
   for (const auto& option : m_options) {
     question.text += std::wstring(L" ") + option->name.LocalOptionName();
-    if (!option->values.empty() && option->kind != Option::list) {
-      const std::size_t shown =
-          option->kind == Option::toggle ? static_cast<std::size_t>(option->current) : 0;
+    const bool picks = option->kind == Option::toggle || option->kind == Option::list;
+    const std::size_t shown = picks ? static_cast<std::size_t>(option->current) : 0;
+    if (option->current >= 0 && shown < option->values.size()) {
       question.text += std::wstring(L"=") + option->values[shown].LocalOptionValue();
     }
   }
@@ -435,11 +439,12 @@ COrvexGet::result COrvexGet::Ask(int question_kind) {
       return m_result;
     }
     OrvexApp().Print((refusal + L"\n").c_str());
+    // A person is asked again; a script that went astray ends its command.
     if (m_option_refused && !input.value.asked) {
+      HostScripts::RefuseScriptWord(input);
       m_result = cancel;
       return m_result;
     }
-    if (input.value.asked) HostScripts::DropAskedWords();
   }
 }
 

@@ -75,8 +75,12 @@ Result RunRender(const COrvexCommandContext& context) {
     return COrvexCommand::failure;
   }
   RenderWindow::Show(std::move(image));
-  Print(L"Rendered " + std::to_wstring(width) + L" x " + std::to_wstring(height) +
-        L" pixels into the render window.\n");
+  // Said to whoever sees the command; a script that runs it unseen (a
+  // render's frames) wants no line a frame.
+  if (HostScripts::RunningCommandEchoes()) {
+    Print(L"Rendered " + std::to_wstring(width) + L" x " + std::to_wstring(height) +
+          L" pixels into the render window.\n");
+  }
   return COrvexCommand::success;
 }
 

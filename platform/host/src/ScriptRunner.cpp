@@ -18,14 +18,17 @@
 
 namespace HostScripts {
 
-namespace {
-
 struct Stream {
   std::vector<Word> words;
   std::size_t next = 0;
   bool echo = false;
+  // The script of the command that was running when this one began: its
+  // words answer this one's getters once this one's words run out.
+  std::shared_ptr<Stream> outer;
   bool AtEnd() const { return next >= words.size(); }
 };
+
+namespace {
 
 struct Running {
   COrvexCommand* command = nullptr;
@@ -33,6 +36,15 @@ struct Running {
   // '!' cancelled it: its getters answer cancel, and its cancel does not stop
   // the script that cancelled it.
   bool cancelled = false;
+  // A word of its script was refused as an option: its getters answer cancel
+  // and its run fails whatever it answers.
+  bool refused = false;
+};
+
+// How a run ended besides its result.
+struct Ending {
+  bool cancelled_by_bang = false;
+  bool refused = false;
 };
 
 // A script that runs once no command runs any more.
@@ -100,12 +112,12 @@ COrvexDoc* DocumentOf(const COrvexCommandContext& context) {
   return doc != nullptr ? doc : OrvexApp().ActiveDoc();
 }
 
-// Runs the command with its getters reading the stream; cancelled_by_bang
-// tells whether a '!' ended it.
+// Runs the command with its getters reading the stream; ending tells whether
+// a '!' ended it or a word of its script was refused.
 COrvexCommand::result RunWith(COrvexCommand& command, const COrvexCommandContext& context,
-                              const std::shared_ptr<Stream>& stream, bool& cancelled_by_bang) {
+                              const std::shared_ptr<Stream>& stream, Ending& ending) {
   COrvexApp& app = OrvexApp();
-  cancelled_by_bang = false;
+  ending = Ending();
   COrvexPlugIn* plugin = command.PlugIn();
   if (plugin != nullptr && !plugin->IsLoaded()) {
     if (!app.PlugInManager().LoadPlugIn(plugin->PlugInID())) {
@@ -116,7 +128,7 @@ COrvexCommand::result RunWith(COrvexCommand& command, const COrvexCommandContext
     }
   }
   State& state = TheState();
-  state.running.push_back(Running{&command, stream, false});
+  state.running.push_back(Running{&command, stream, false, false});
   app.BeginCommand(command, context);
   // What the command changes is one undo step, named after it; a nested
   // command folds into the outermost one's record. The record closes before
@@ -127,7 +139,8 @@ COrvexCommand::result RunWith(COrvexCommand& command, const COrvexCommandContext
   const unsigned int record =
       doc != nullptr ? doc->BeginUndoRecordEx(command.EnglishCommandName()) : 0;
   const COrvexCommand::result result = command.Run(context);
-  cancelled_by_bang = state.running.back().cancelled;
+  ending.refused = state.running.back().refused;
+  ending.cancelled_by_bang = state.running.back().cancelled && !ending.refused;
   state.running.pop_back();
   if (record != 0) {
     if (COrvexDoc* still_open = app.GetDocument(doc_serial)) still_open->EndUndoRecord(record);
@@ -196,6 +209,20 @@ std::vector<Word> SplitWords(const std::wstring& text) {
   return words;
 }
 
+Word AnswerWord(const std::wstring& answer) {
+  std::size_t begin = 0;
+  std::size_t end = answer.size();
+  while (begin < end && IsBlank(answer[begin])) ++begin;
+  while (end > begin && IsBlank(answer[end - 1])) --end;
+  Word word;
+  word.asked = true;
+  word.quoted = begin < end && answer[begin] == L'"';
+  for (std::size_t i = begin; i < end; ++i) {
+    if (answer[i] != L'"') word.text += answer[i];
+  }
+  return word;
+}
+
 Input NextInput(const orvex::UserQuestion& question) {
   State& state = TheState();
   Input input;
@@ -205,27 +232,26 @@ Input NextInput(const orvex::UserQuestion& question) {
     return input;
   }
   // Held: the running list may grow and shrink while the getter waits.
-  const std::shared_ptr<Stream> held = depth > 0 ? state.running.back().stream : nullptr;
-  Stream* stream = held.get();
-  if (stream == nullptr || stream->AtEnd()) {
+  std::shared_ptr<Stream> stream = depth > 0 ? state.running.back().stream : nullptr;
+  while (stream != nullptr && stream->AtEnd()) stream = stream->outer;
+  if (stream == nullptr) {
     orvex::UserTextAnswer answer;
     if (!AskWaiting(question, depth, answer)) {
       input.kind = Input::cancel;
       return input;
     }
     if (!answer.answered) return input;
-    std::vector<Word> words = SplitWords(answer.text);
-    if (words.empty()) words.push_back(Word{});
-    for (Word& word : words) word.asked = true;
-    if (stream == nullptr) {
-      input.kind = words.front().text.rfind(L'!', 0) == 0 && !words.front().quoted ? Input::cancel
-                                                                                   : Input::word;
-      input.value = words.front();
+    // One answer, whatever it holds: no part of it is a command or a further
+    // answer.
+    input.value = AnswerWord(answer.text);
+    if (!input.value.quoted && input.value.text.rfind(L'!', 0) == 0) {
+      // As Escape: the asking command is cancelled.
+      if (depth > 0) state.running[depth - 1].cancelled = true;
+      input.kind = Input::cancel;
       return input;
     }
-    // What was typed goes on the command's script, read from here on.
-    stream->words.insert(stream->words.begin() + static_cast<std::ptrdiff_t>(stream->next),
-                         words.begin(), words.end());
+    input.kind = Input::word;
+    return input;
   }
   const Word& word = stream->words[stream->next];
   if (!word.quoted && word.text.rfind(L'!', 0) == 0) {
@@ -237,23 +263,32 @@ Input NextInput(const orvex::UserQuestion& question) {
   ++stream->next;
   input.kind = Input::word;
   input.value = word;
+  input.source = stream;
   return input;
 }
 
-void DropAskedWords() {
-  State& state = TheState();
-  if (state.running.empty()) return;
-  Stream& stream = *state.running.back().stream;
-  const auto from = stream.words.begin() + static_cast<std::ptrdiff_t>(stream.next);
-  auto to = from;
-  while (to != stream.words.end() && to->asked) ++to;
-  stream.words.erase(from, to);
+void RefuseScriptWord(const Input& input) {
+  if (input.source == nullptr) return;
+  for (Running& running : TheState().running) {
+    for (const Stream* reads = running.stream.get(); reads != nullptr; reads = reads->outer.get()) {
+      if (reads == input.source.get()) {
+        running.cancelled = true;
+        running.refused = true;
+        break;
+      }
+    }
+  }
 }
 
 void EchoAnswer(const std::wstring& prompt, const std::wstring& answer) {
   State& state = TheState();
   if (state.running.empty() || !state.running.back().stream->echo) return;
   OrvexApp().Print((prompt + L": " + answer + L"\n").c_str());
+}
+
+bool RunningCommandEchoes() {
+  State& state = TheState();
+  return !state.running.empty() && state.running.back().stream->echo;
 }
 
 std::wstring RunningCommandName() {
@@ -264,11 +299,19 @@ std::wstring RunningCommandName() {
 
 namespace {
 
-std::shared_ptr<Stream> StreamOf(const wchar_t* script, int echo_mode) {
+std::shared_ptr<Stream> StreamOf(const wchar_t* script, int echo_mode,
+                                 std::shared_ptr<Stream> outer) {
   auto stream = std::make_shared<Stream>();
   stream->words = SplitWords(script != nullptr ? script : L"");
   stream->echo = echo_mode != 0;
+  stream->outer = std::move(outer);
   return stream;
+}
+
+// The script of the running command; null when none runs.
+std::shared_ptr<Stream> RunningStream() {
+  const State& state = TheState();
+  return state.running.empty() ? nullptr : state.running.back().stream;
 }
 
 COrvexApp::script_result RunStream(const std::shared_ptr<Stream>& stream) {
@@ -301,6 +344,7 @@ COrvexApp::script_result RunStream(const std::shared_ptr<Stream>& stream) {
       // first, then the script goes on from here, not nested inside them.
       if (state.waiting > 0 && !state.running.empty()) {
         --stream->next;
+        stream->outer = nullptr;
         state.queued.push_back(Queued{stream, false});
         break;
       }
@@ -325,12 +369,12 @@ COrvexApp::script_result RunStream(const std::shared_ptr<Stream>& stream) {
     State& state = TheState();
     const bool was_failed = state.queued_failed;
     state.queued_failed = false;
-    bool cancelled_by_bang = false;
-    const COrvexCommand::result result = RunWith(*command, context, stream, cancelled_by_bang);
+    Ending ending;
+    const COrvexCommand::result result = RunWith(*command, context, stream, ending);
     const bool queued_failed = state.queued_failed;
     state.queued_failed = was_failed;
-    const bool failed =
-        result == COrvexCommand::failure || (result == COrvexCommand::cancel && !cancelled_by_bang);
+    const bool failed = ending.refused || result == COrvexCommand::failure ||
+                        (result == COrvexCommand::cancel && !ending.cancelled_by_bang);
     if (failed || queued_failed) {
       outcome = COrvexApp::script_failed;
       break;
@@ -344,22 +388,26 @@ COrvexApp::script_result RunStream(const std::shared_ptr<Stream>& stream) {
 }  // namespace
 
 COrvexApp::script_result Run(const wchar_t* script, int echo_mode) {
-  return RunStream(StreamOf(script, echo_mode));
+  return RunStream(StreamOf(script, echo_mode, RunningStream()));
 }
 
 bool RunMenu(const wchar_t* script) {
   State& state = TheState();
   if (state.running.empty()) return Run(script, 1) == COrvexApp::script_success;
-  state.queued.push_back(Queued{StreamOf(script, 1), true});
+  // It runs once the running script's command has ended: that script's words
+  // are not its own.
+  state.queued.push_back(Queued{StreamOf(script, 1, nullptr), true});
   return true;
 }
 
 COrvexCommand::result RunCommand(COrvexCommand& command, const COrvexCommandContext& context) {
   auto stream = std::make_shared<Stream>();
-  bool cancelled_by_bang = false;
+  stream->outer = RunningStream();
+  if (stream->outer != nullptr) stream->echo = stream->outer->echo;
+  Ending ending;
   State& state = TheState();
   const bool was_failed = state.queued_failed;
-  const COrvexCommand::result result = RunWith(command, context, stream, cancelled_by_bang);
+  const COrvexCommand::result result = RunWith(command, context, stream, ending);
   // Menu scripts it queued have run; their outcome is the caller's to see
   // only through a script.
   state.queued_failed = was_failed;

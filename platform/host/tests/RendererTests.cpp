@@ -514,6 +514,19 @@ TEST_F(RendererTest, CloseRefreshAndCancelSucceedQuietlyWithNothingToDo) {
   EXPECT_FALSE(Run(L"-_SaveRenderWindowAs \"" + folder_.Wide("z.png") + L"\""));
 }
 
+// The line about the render is for whoever sees the command: a script run
+// unseen (a render's frames, one _Render each) prints nothing on success.
+TEST_F(RendererTest, RenderSaysWhatItRenderedOnlyWhereItsScriptIsSeen) {
+  for (const int echo : {1, 0}) {
+    SCOPED_TRACE(echo);
+    host_.ClearPrinted();
+    ASSERT_TRUE(OrvexApp().RunScript(L"_Render", echo)) << Printed();
+    EXPECT_EQ(echo == 1, Printed().find(L"pixels into the render window.") != std::wstring::npos)
+        << Printed();
+    EXPECT_EQ(echo == 1, !Printed().empty()) << Printed();
+  }
+}
+
 // ---- Textures
 
 // A picture of four quadrants, each of its own colour, as the render kit's

@@ -165,10 +165,8 @@ TEST_F(ScriptTest, RunsScriptsAsTyped) {
       {L"_TestPath _Nmae _TestPath x", {}, L"path cancel", COrvexApp::script_failed},
       {L"_TestPath Name=x _TestPath x", {}, L"path cancel", COrvexApp::script_failed},
       {L"_TestPath \"_Nmae\"", {}, L"path=_Nmae", COrvexApp::script_success},
-      // A typed answer that is refused is asked again; what else it held goes.
-      {L"_TestOptions",
-       {L"_Sise=2 _Flag _Enter", L"_Size=2 _Enter"},
-       L"flag=0 kind=0 size=2",
+      // A typed answer that is refused is asked again.
+      {L"_TestOptions", {L"_Sise=2", L"_Size=2", L"_Enter"}, L"flag=0 kind=0 size=2",
        COrvexApp::script_success},
       {L"_TestPoint", {L"_Widht=3 0,0,0"}, L"point cancel", COrvexApp::script_failed},
       {L"_TestPath \"/tmp/a b/c d.kmf\"", {}, L"path=/tmp/a b/c d.kmf", COrvexApp::script_success},
@@ -232,11 +230,38 @@ TEST_F(ScriptTest, AnUnansweredQuestionIsLoggedAsSuch) {
   EXPECT_FALSE(log[0].answered);
 }
 
-// A typed answer may hold several words; the rest answer the next getters.
-TEST_F(ScriptTest, AnAnswerOfSeveralWordsFeedsTheNextGetters) {
-  orvex::QueueUserTextAnswer(L"_Kind=_Spot _Flag _Enter");
-  EXPECT_TRUE(OrvexApp().RunScript(L"_TestOptions", 0));
-  EXPECT_EQ(Log(), L"flag=1 kind=1 size=1");
+// An answer of the user-input source is one answer, whatever it holds: never
+// split into words, and no part of it runs as a command.
+TEST_F(ScriptTest, AnAnswerIsTakenWhole) {
+  const ScriptCase cases[] = {
+      {L"_TestPath", {L"DIR/a b.kmf"}, L"path=DIR/a b.kmf", COrvexApp::script_success},
+      {L"_TestPath", {L"  DIR/a b.kmf \t"}, L"path=DIR/a b.kmf", COrvexApp::script_success},
+      {L"_TestPath", {L"\"DIR/a b.kmf\""}, L"path=DIR/a b.kmf", COrvexApp::script_success},
+      // A name that is a command's is a name.
+      {L"_TestPath", {L"TestFail"}, L"path=TestFail", COrvexApp::script_success},
+      {L"_TestPath", {L"Ball _Enter _TestFail"}, L"path=Ball _Enter _TestFail",
+       COrvexApp::script_success},
+      {L"_TestPath", {L"\"_Enter\""}, L"path=_Enter", COrvexApp::script_success},
+      {L"_TestNumber", {L"_Enter"}, L"number=5", COrvexApp::script_success},
+      // Refused as a whole and asked again; the next answer is the next one.
+      {L"_TestNumber", {L"3 _TestFail", L"4"}, L"number=4", COrvexApp::script_success},
+      {L"_TestOptions", {L"_Kind=_Spot _Enter", L"_Kind=_Spot", L"_Enter"},
+       L"flag=0 kind=1 size=1", COrvexApp::script_success},
+      {L"_TestNumber", {L"<pause 0>", L"6"}, L"number=6", COrvexApp::script_success},
+      // '!' cancels the asking command, as Escape does; nothing after it runs.
+      {L"_TestNumber", {L"!_TestFail"}, L"number cancel", COrvexApp::script_success},
+  };
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.answers));
+    orvex::ResetUserInput();
+    log_.clear();
+    host_.ClearPrinted();
+    for (const std::wstring& answer : c.answers) orvex::QueueUserTextAnswer(answer);
+    EXPECT_EQ(OrvexApp().RunScriptEx(c.script, 0), c.result);
+    EXPECT_EQ(Log(), c.log);
+    EXPECT_EQ(orvex::QueuedUserAnswerCount(), 0u);
+    EXPECT_EQ(host_.Printed().find(L"Unknown command"), std::wstring::npos) << host_.Printed();
+  }
 }
 
 class EventTest : public ScriptTest {
@@ -431,6 +456,27 @@ TEST_F(ScriptTest, ABoundToggleFlipsAsSoonAsItIsPicked) {
   EXPECT_TRUE(notify);
 }
 
+// "_Name=value" picks a plain option or one that shows a value, as it sets
+// every other kind, and leaves the value for the command (String()).
+TEST_F(ScriptTest, APlainOptionGivenAValueLeavesItForTheCommand) {
+  std::vector<std::wstring> given;
+  TestCommand shown(CommandId(41), L"TestShown", [&](const COrvexCommandContext&) {
+    for (;;) {
+      COrvexGetOption get;
+      get.SetCommandPrompt(L"Output");
+      get.AcceptNothing(true);
+      get.AddCommandOption(COrvexCommandOptionName(L"Folder"), COrvexCommandOptionValue(L"/old"));
+      get.AddCommandOption(COrvexCommandOptionName(L"Go"));
+      const COrvexGet::result answer = get.GetOption();
+      if (answer == COrvexGet::nothing) return COrvexCommand::success;
+      if (answer != COrvexGet::option) return COrvexCommand::cancel;
+      given.push_back(std::wstring(get.OptionEnglishName()) + L":" + get.String());
+    }
+  });
+  EXPECT_TRUE(OrvexApp().RunScript(L"_TestShown _Folder=\"/a b\" _Go=now _Folder _Go _Enter", 0));
+  EXPECT_EQ(given, (std::vector<std::wstring>{L"Folder:/a b", L"Go:now", L"Folder:", L"Go:"}));
+}
+
 // The prompt's default shows in angle brackets before the options; it is
 // only shown: Enter still answers nothing.
 TEST_F(ScriptTest, APromptDefaultIsShownAfterThePromptAndAnswersNothing) {
@@ -456,6 +502,147 @@ TEST_F(ScriptTest, APromptDefaultIsShownAfterThePromptAndAnswersNothing) {
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].question.text, L"Lock pivot <Varies> On Off");
   EXPECT_EQ(log[1].question.text, L"Lock pivot On Off");
+}
+
+// Each option shows at the prompt as a person sees it, with its current
+// value; a list without a current entry shows none.
+TEST_F(ScriptTest, APromptShowsTheOptionsCurrentValues) {
+  orvex::QueueUserTextAnswer(L"_Kind=_Spot");
+  orvex::QueueUserTextAnswer(L"_Flag");
+  orvex::QueueUserTextAnswer(L"_Enter");
+  EXPECT_TRUE(OrvexApp().RunScript(L"_TestOptions", 0));
+  std::vector<std::wstring> prompts;
+  for (const orvex::UserAnswerRecord& record : orvex::UserInputLog())
+    prompts.push_back(record.question.text);
+  EXPECT_EQ(prompts, (std::vector<std::wstring>{L"Options Flag=Off Kind=Point Size",
+                                                L"Options Flag=Off Kind=Spot Size",
+                                                L"Options Flag=On Kind=Spot Size"}));
+
+  TestCommand varies(CommandId(34), L"TestVaries", [&](const COrvexCommandContext&) {
+    COrvexGetOption get;
+    get.SetCommandPrompt(L"Type");
+    get.AddCommandOptionList(COrvexCommandOptionName(L"Kind"),
+                             {COrvexCommandOptionValue(L"Point"), COrvexCommandOptionValue(L"Spot")},
+                             -1);
+    return get.GetOption() == COrvexGet::option ? COrvexCommand::success : COrvexCommand::cancel;
+  });
+  orvex::ResetUserInput();
+  EXPECT_FALSE(OrvexApp().RunScript(L"_TestVaries", 0));
+  ASSERT_EQ(orvex::UserInputLog().size(), 1u);
+  EXPECT_EQ(orvex::UserInputLog()[0].question.text, L"Type Kind");
+}
+
+// A command run by another (by name, or in a script the other runs) reads on
+// in the script that runs the other, as a command given in that script does;
+// a menu script, which runs later, reads only its own words.
+TEST_F(ScriptTest, ACommandRunByAnotherReadsTheRestOfTheScript) {
+  TestCommand by_name(CommandId(35), L"TestByName", [&](const COrvexCommandContext& context) {
+    const COrvexCommand::result nested = OrvexApp().RunCommand(number_, context);
+    log_.push_back(L"nested " + std::to_wstring(nested));
+    return path_.Run(context);
+  });
+  TestCommand by_script(CommandId(36), L"TestByScript", [&](const COrvexCommandContext& context) {
+    log_.push_back(OrvexApp().RunScript(L"_TestNumber", 0) ? L"ran" : L"failed");
+    return path_.Run(context);
+  });
+  TestCommand by_menu(CommandId(37), L"TestByMenu", [&](const COrvexCommandContext& context) {
+    OrvexApp().RunMenuScript(L"_TestNumber");
+    return path_.Run(context);
+  });
+  const ScriptCase cases[] = {
+      {L"_TestByName 3 x _TestPath y", {}, L"number=3|nested 0|path=x|path=y",
+       COrvexApp::script_success},
+      // Its words run out: the user-input source answers, then the outer's.
+      {L"_TestByName", {L"4", L"z"}, L"number=4|nested 0|path=z", COrvexApp::script_success},
+      {L"_TestByName _Enter x", {}, L"number=5|nested 0|path=x", COrvexApp::script_success},
+      {L"_TestByScript 6 x", {}, L"number=6|ran|path=x", COrvexApp::script_success},
+      {L"_TestByMenu x _TestPath y", {L"7"}, L"path=x|number=7|path=y",
+       COrvexApp::script_success},
+      // A '!' the nested command reads cancels it and the command running it.
+      {L"_TestByName !_TestPath w", {}, L"number cancel|nested 1|path cancel|path=w",
+       COrvexApp::script_success},
+      // Words left over by a nested command are the script's own.
+      {L"_TestByName 3 x _TestFail", {}, L"number=3|nested 0|path=x|fail",
+       COrvexApp::script_failed},
+  };
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "script: " << std::string(c.script, c.script + wcslen(c.script)));
+    orvex::ResetUserInput();
+    log_.clear();
+    for (const std::wstring& answer : c.answers) orvex::QueueUserTextAnswer(answer);
+    EXPECT_EQ(OrvexApp().RunScriptEx(c.script, 0), c.result);
+    EXPECT_EQ(Log(), c.log);
+    EXPECT_EQ(orvex::QueuedUserAnswerCount(), 0u);
+  }
+}
+
+// An option a script's word sets wrongly (a value out of range, a misspelled
+// name) cancels the whole command, even where the command itself would only
+// leave an inner menu, and every command reading that script; the script
+// fails. A person's answer is asked again instead.
+TEST_F(ScriptTest, AnOptionRefusedInAScriptCancelsTheCommand) {
+  int count = 1;
+  // A top menu whose Size group, as a person would leave it, only ends itself.
+  TestCommand groups(CommandId(38), L"TestGroups", [&](const COrvexCommandContext&) {
+    int edited = count;
+    for (;;) {
+      COrvexGetOption top;
+      top.SetCommandPrompt(L"Render");
+      top.AcceptNothing(true);
+      top.AddCommandOption(COrvexCommandOptionName(L"Size"));
+      const COrvexGet::result answer = top.GetOption();
+      if (answer == COrvexGet::nothing) break;
+      if (answer != COrvexGet::option) {
+        log_.push_back(L"groups cancel");
+        return COrvexCommand::cancel;
+      }
+      for (;;) {
+        COrvexGetOption size;
+        size.SetCommandPrompt(L"Size");
+        size.AcceptNothing(true);
+        size.AddCommandOptionInteger(COrvexCommandOptionName(L"Count"), &edited, nullptr, 1, 100);
+        if (size.GetOption() != COrvexGet::option) break;
+      }
+    }
+    count = edited;
+    log_.push_back(L"count=" + std::to_wstring(count));
+    return COrvexCommand::success;
+  });
+  TestCommand runs_groups(CommandId(39), L"TestRunsGroups", [&](const COrvexCommandContext& c) {
+    OrvexApp().RunCommand(groups, c);
+    log_.push_back(L"after the groups");
+    return COrvexCommand::success;
+  });
+  const ScriptCase cases[] = {
+      {L"_TestGroups _Size _Count=7 _Enter _Enter", {}, L"count=7", COrvexApp::script_success},
+      {L"_TestGroups _Size _Count=1000000000 _Enter _Enter _TestPath x", {}, L"groups cancel",
+       COrvexApp::script_failed},
+      {L"_TestGroups _Size _Count 0 _Enter _Enter", {}, L"groups cancel",
+       COrvexApp::script_failed},
+      {L"_TestGroups _Size _Cuont=3 _Enter _Enter", {}, L"groups cancel",
+       COrvexApp::script_failed},
+      {L"_TestRunsGroups _Size _Count=1000 _Enter _Enter _TestPath x", {},
+       L"groups cancel|after the groups", COrvexApp::script_failed},
+      // Typed: asked again.
+      {L"_TestGroups _Size", {L"_Count=1000", L"_Count=9", L"_Enter", L"_Enter"}, L"count=9",
+       COrvexApp::script_success},
+  };
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "script: " << std::string(c.script, c.script + wcslen(c.script)));
+    orvex::ResetUserInput();
+    log_.clear();
+    count = 1;
+    for (const std::wstring& answer : c.answers) orvex::QueueUserTextAnswer(answer);
+    EXPECT_EQ(OrvexApp().RunScriptEx(c.script, 0), c.result);
+    EXPECT_EQ(Log(), c.log);
+    if (c.result != COrvexApp::script_success) {
+      EXPECT_EQ(count, 1) << "the old value stays";
+    }
+    EXPECT_EQ(orvex::QueuedUserAnswerCount(), 0u);
+    EXPECT_EQ(OrvexApp().InCommand(), 0);
+  }
 }
 
 class ScriptLocaleTest : public orvex::testing::CommaDecimalLocaleTest {

@@ -250,6 +250,29 @@ TEST_F(ViewMouse, CaptureDrawsTheGettersFeedbackLastInTheTrackingColour) {
   ExpectNear(XG_3dPoint(6, 0, 0), band.world[1], kPixelTolerance);
 }
 
+// Answers of the user-input source (--answer) are taken whole, and the
+// mouse's keep their meaning: a capture's file name may hold blanks.
+TEST_F(ViewMouse, MouseAnswersOfTheUserInputSourceKeepTheirMeaning) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("view mouse " + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "a b.png";
+  RecordingGetter get;
+  const XG_3dPoint a(5, 3, 0);
+  const XG_3dPoint b(-8, 12, 0);
+  for (const std::wstring& answer : {L"<move " + Pixel(a) + L">", L"<capture " + file.wstring() + L">",
+                                     L"<click " + Pixel(b) + L">"}) {
+    orvex::QueueUserTextAnswer(answer);
+  }
+  EXPECT_EQ(COrvexGet::point, Run(get, L""));
+  EXPECT_EQ(0u, orvex::QueuedUserAnswerCount());
+  ASSERT_EQ(3u, get.heard.size());
+  ExpectNear(a, get.heard[0].point, kPixelTolerance);
+  ExpectNear(b, get.Point(), kPixelTolerance);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  std::filesystem::remove_all(folder);
+}
+
 TEST_F(ViewMouse, TheStatusBarNumberPaneHoldsANumberUntilCleared) {
   COrvexApp& app = OrvexApp();
   app.ClearStatusBarNumberPane();

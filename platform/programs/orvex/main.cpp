@@ -158,12 +158,15 @@ enum class Outcome { kSucceeded, kFailed };
 // message instead (source empty).
 Outcome RunCommands(const std::string& text, const std::string& source, int echo_mode) {
   const COrvexApp::script_result result = OrvexApp().RunScriptEx(Wide(text).c_str(), echo_mode);
+  // Work the commands left on timers (a render) runs here, and may fail.
   DeliverWaitingMessages();
-  if (result == COrvexApp::script_success) return Outcome::kSucceeded;
+  const bool work_failed = OrvexApp().StartedWorkFailed();
+  if (result == COrvexApp::script_success && !work_failed) return Outcome::kSucceeded;
   if (!source.empty()) {
     std::fprintf(stderr, "orvex: %s stopped: %s\n", source.c_str(),
                  result == COrvexApp::script_unknown_command ? "a command is unknown"
-                                                             : "a command failed or was cancelled");
+                 : result != COrvexApp::script_success       ? "a command failed or was cancelled"
+                                                             : "work a command started failed");
   }
   return Outcome::kFailed;
 }
@@ -301,6 +304,7 @@ int main(int argc, char** argv) {
     }
   }
   DeliverWaitingMessages();
+  if (app.StartedWorkFailed()) outcome = Outcome::kFailed;
   ReportUnsavedChanges();
   app.ShutdownAndUnloadPlugIns();
   orvex::SetUserInputReader(nullptr);

@@ -23,8 +23,9 @@ bool QuellmuxFrameSeries::Parse(const std::string& first_image, long long first_
   // none.
   long long value = 0;
   for (std::size_t i = digits; i < dot && value >= 0; ++i) {
-    value = value * 10 + (first_image[i] - '0');
-    if (value > kQuellmuxLargestNumber) value = -1;
+    const int digit = first_image[i] - '0';
+    // Checked before the step, which would overflow past the largest.
+    value = value > (kQuellmuxLargestNumber - digit) / 10 ? -1 : value * 10 + digit;
   }
   std::size_t head = digits;
   const bool negative = first_number < 0;

@@ -556,7 +556,9 @@ def write_source(resources, output, source):
     for k, (kind, _, data) in enumerate(resources):
         if kind == RT_VERSION:
             # Kept in a section of its own as well, read from the file unloaded.
-            lines.append(f"__attribute__((section(\"{VERSION_SECTION}\"), used, retain))")
+            # (Attributes in the standard form: both compilers take them
+            # before alignas.)
+            lines.append(f"[[gnu::section(\"{VERSION_SECTION}\"), gnu::used, gnu::retain]]")
         lines.append(f"alignas(4) const BYTE kData{k}[] = {{")
         for start in range(0, len(data), 20):
             lines.append("  " + ",".join(str(b) for b in data[start:start + 20]) + ",")

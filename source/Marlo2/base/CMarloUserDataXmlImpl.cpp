@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "CZVK_XMLNodeEnds.h"
 #include "base/MarloXmlElements.h"
 
 namespace {
@@ -178,14 +179,27 @@ CMarloUserDataXmlImpl::~CMarloUserDataXmlImpl() = default;
 
 CZVK_XMLNode* CMarloUserDataXmlImpl::ChildNode(int list) const {
   if (list < 0 || list >= kListCount) return nullptr;
-  if (m_nodes[list] != nullptr) return m_nodes[list];
+  // A cached node is used only while no node has ended since it was cached:
+  // one that ended unnoticed (its tree replaced, its element removed) may
+  // have left its memory to another node. A binding without a parent was
+  // bound by its caller, who answers for its node.
+  const std::uint64_t ends = ZVKXmlNodeEndCount();
+  if (m_nodes[list] != nullptr && (m_nodeEnds[list] == ends || m_parent == nullptr)) {
+    return m_nodes[list];
+  }
+  m_nodes[list] = nullptr;
   if (m_parent == nullptr) return nullptr;
-  m_nodes[list] = m_parent->FindChildNode(Key(list), list);
-  return m_nodes[list];
+  CZVK_XMLNode* node = m_parent->FindChildNode(Key(list), list);
+  // The count read before the lookup: a node ending during it shows next time.
+  m_nodes[list] = node;
+  m_nodeEnds[list] = ends;
+  return node;
 }
 
 void CMarloUserDataXmlImpl::CacheChildNode(int list, CZVK_XMLNode* node) {
-  if (list >= 0 && list < kListCount) m_nodes[list] = node;
+  if (list < 0 || list >= kListCount) return;
+  m_nodes[list] = node;
+  m_nodeEnds[list] = ZVKXmlNodeEndCount();
 }
 
 void CMarloUserDataXmlImpl::NotifyModification() {

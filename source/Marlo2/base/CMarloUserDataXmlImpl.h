@@ -80,7 +80,9 @@ class CMarloUserDataXmlImpl {
   virtual CZVK_XMLNode* FindChildNode(const CQvVukVariant& key, int list) = 0;
   // This binding's own node for the list: the cached one, else asked of the
   // parent (and cached, so that a missed lookup is asked again next time).
-  // Null without a parent, and nothing is cached then.
+  // Null without a parent, and nothing is cached then. A cached node is
+  // asked for again once any node has ended since, so that it never names
+  // memory that another node may have taken.
   virtual CZVK_XMLNode* ChildNode(int list) const;
   // Given before the XML is changed; climbs to the top of the tree, where the
   // entity wrapper makes its modified copy of the host thing.
@@ -193,8 +195,10 @@ class CMarloUserDataXmlImpl {
 
   CMarloUserDataXmlImpl* m_parent = nullptr;
   RecordList m_records[kListCount];
-  // Lookup caches, refreshed by ChildNode even on a const binding.
+  // Lookup caches, refreshed by ChildNode even on a const binding, each with
+  // the count of ended nodes when it was cached (ZVKXmlNodeEndCount).
   mutable CZVK_XMLNode* m_nodes[kListCount] = {nullptr, nullptr};
+  mutable std::uint64_t m_nodeEnds[kListCount] = {0, 0};
   int m_positions[kListCount] = {0, 0};
   mutable std::unique_ptr<RecordIndex> m_indexes[kListCount];
   std::uint64_t m_generation;

@@ -323,7 +323,7 @@ bool CMarloIKSolver::Solve(double tick, bool usePrecalculation) {
     if (ready) haveCached = cache.LookupBlended(root->ObjectId(), tick, cached);
   }
 
-  // Each iteration evaluates the chain n + 1 times: the entities' wrappers
+  // Each iteration evaluates the chain n + 2 times: the entities' wrappers
   // and parsed settings are kept rather than made again by every
   // evaluation, from solve to solve where the chain holds its objects.
   std::optional<EntityCacheScope> entityCaches;

@@ -23,12 +23,16 @@ bool ResidualsWithinTolerance(const IkLeastSquaresSetup& setup, const double* re
   return true;
 }
 
-void NumericalJacobian(IkLeastSquaresSetup& setup, double* x, const double* residualsAtX,
+void NumericalJacobian(IkLeastSquaresSetup& setup, double* x, double* residualsAtX,
                        double* probe, IkMatrix& jacobian) {
   const int n = setup.ParameterCount();
   const int m = setup.ResidualCount();
   IMarloIKProblem& problem = setup.Problem();
   jacobian.Create(m, n);
+  // The base of the differences is evaluated here, not taken from the
+  // caller: a problem whose state follows its evaluations (a chain posed at
+  // each call) is posed at x again before the probes.
+  problem.EvaluateResiduals(x, residualsAtX);
   for (int p = 0; p < n; ++p) {
     const double saved = x[p];
     x[p] = saved + kIkJacobianStep;
@@ -86,6 +90,7 @@ bool SolveLeastSquares(IkLeastSquaresSetup& setup, double* parameters, double to
   std::vector<double>& c = setup.m_c;
   x.assign(parameters, parameters + n);
   r.resize(m);
+  setup.m_atX.resize(m);
   setup.m_probe.resize(m);
   c.resize(m);
   step.resize(n);
@@ -99,9 +104,8 @@ bool SolveLeastSquares(IkLeastSquaresSetup& setup, double* parameters, double to
       converged = true;
       break;
     }
-    // The test's residuals are those at x: the Jacobian evaluates only its
-    // probes.
-    NumericalJacobian(setup, x.data(), r.data(), setup.m_probe.data(), setup.m_jacobian);
+    NumericalJacobian(setup, x.data(), setup.m_atX.data(), setup.m_probe.data(),
+                      setup.m_jacobian);
     IkMatrix::Svd(setup.m_jacobian, setup.m_u, setup.m_s, setup.m_v);
     for (int k = 0; k < m; ++k) {
       double sum = 0.0;

@@ -41,7 +41,7 @@ class IkLeastSquaresSetup {
   int m_m = 0;
   std::vector<double> m_lower, m_upper;
   // Working storage of SolveLeastSquares.
-  std::vector<double> m_x, m_residuals, m_probe, m_c, m_step, m_direction;
+  std::vector<double> m_x, m_residuals, m_atX, m_probe, m_c, m_step, m_direction;
   IkMatrix m_jacobian, m_u, m_s, m_v;
 };
 
@@ -65,11 +65,12 @@ int LeastSquaresIterationLimit(int n, int m);
 bool SolveLeastSquares(IkLeastSquaresSetup& setup, double* parameters, double tolerance);
 
 // jacobian (m x n, row = residual, column = parameter) by forward
-// differences of kIkJacobianStep at x, n evaluations; the problem stays at
-// the last probe. residualsAtX holds the residuals at x, as the problem
-// gave them (it answers the same vector with the same residuals), and probe
-// receives the residuals of each probe (both m long); x is restored.
-void NumericalJacobian(IkLeastSquaresSetup& setup, double* x, const double* residualsAtX,
+// differences of kIkJacobianStep at x: n + 1 evaluations, x first, then one
+// probe per parameter; the problem stays at the last probe. residualsAtX
+// receives the residuals at x and probe those of each probe (both m long);
+// x is restored. An iteration of SolveLeastSquares thus costs n + 2
+// evaluations: its test, then these.
+void NumericalJacobian(IkLeastSquaresSetup& setup, double* x, double* residualsAtX,
                        double* probe, IkMatrix& jacobian);
 
 // True when every one of the m residuals is finite and within

@@ -275,7 +275,7 @@ void CMarloRefreshSceneCmdHandler::OnUndo(COrvexEventWatcher::undo_event type) {
 // ---- Selection
 
 CMarloObjectSelectionChangeEvent::CMarloObjectSelectionChangeEvent()
-    : COrvexOnChangeObjectSelectState(PlugInId()) {
+    : COrvexOnChangeObjectSelectState(::PlugInId()) {
   Register();
   Enable(false);
 }

@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cwchar>
-#include <cwctype>
 
 #include "CMarloDocument.h"
 #include "CMarloApp.h"
@@ -22,6 +20,7 @@
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
 #include "shared/CMarloUndoRecordScope.h"
+#include "shared/MarloRenderChecks.h"
 #include "base/LocalizedStrings.h"
 #include "core/ZVKFileDelete.h"
 #include "shell/CMarloDisplayConduit.h"
@@ -50,6 +49,11 @@ constexpr int kPermissionDeniedText = 2513;
 constexpr int kNoMemoryText = 2514;
 constexpr int kFileBeingWrittenText = 2515;
 constexpr int kOtherStartErrorText = 2516;
+constexpr int kRelativeOutputPathText = 2517;
+constexpr int kFrameSizeText = 2518;
+// What was made.
+constexpr int kFramesWrittenText = 2519;
+constexpr int kVideoMadeText = 2520;
 
 // quellmux's exit statuses.
 constexpr DWORD kEncoderWrote = 0;
@@ -61,9 +65,6 @@ constexpr DWORD kEncoderWaitMs = 50;
 
 constexpr int kMostMessagesPerPump = 50;
 constexpr DWORD kPumpPauseMs = 2;
-
-// The image types the host's capture and render window write.
-const wchar_t* const kImageTypes[] = {L"BMP", L"JPG", L"TIF", L"TGA", L"PNG"};
 
 bool g_lastVideoWasMade = false;
 
@@ -84,10 +85,10 @@ void PrintLine(int id) {
   app.Print(L"\n");
 }
 
-// The text of a video that was not made, filled with the video's path and
-// what the text names after it, on its own line.
+// A text about the video, filled with the video's path and what the text
+// names after it, on its own line.
 template <class... Values>
-void PrintVideoNotMade(int id, const CZVKString& video, Values... values) {
+void PrintVideoLine(int id, const CZVKString& video, Values... values) {
   CZVKString line;
   line.Format(Text(id).AsWide(), video.AsWide(), values...);
   COrvexApp& app = OrvexApp();
@@ -137,28 +138,6 @@ CZVKString QuotedArgument(const wchar_t* argument) {
   for (int i = 0; i < 2 * backslashes; ++i) quoted += L'\\';
   quoted += L'"';
   return quoted;
-}
-
-// A quote would end the script's quoted word, a control character the line,
-// and a wildcard would make the file tests and deletions reach other files.
-bool FitsScriptAndFileName(const CZVKString& text) {
-  for (const wchar_t* c = text.AsWide(); *c != 0; ++c) {
-    if (*c == L'"' || *c == L'*' || *c == L'?' || std::iswcntrl(static_cast<wint_t>(*c)))
-      return false;
-  }
-  return true;
-}
-
-// The file name is a name in the output folder, never a way out of it.
-bool FitsFileName(const CZVKString& name) {
-  return FitsScriptAndFileName(name) && std::wcspbrk(name.AsWide(), L"/\\") == nullptr;
-}
-
-bool IsKnownImageType(const CZVKString& type) {
-  for (const wchar_t* known : kImageTypes) {
-    if (known == type) return true;  // ignores case
-  }
-  return false;
 }
 
 void DeleteIfExists(const CZVKString& path) {
@@ -273,6 +252,13 @@ bool CMarloRenderAnimation::Run(IMarloRenderAnimationProgressBar* progress) {
     if (rendered) {
       if (progress != nullptr) progress->RenderFinished();
       events.OnRenderAnimationFinished();
+      // A render started from a script ends with no window to look at: the
+      // line says what it made and where.
+      CZVKString line;
+      line.Format(Text(kFramesWrittenText).AsWide(), m_settings.outputPath.AsWide(),
+                  m_framesWritten);
+      app.Print(line.AsWide());
+      app.Print(L"\n");
       result = true;
       if (m_settings.createVideo) {
         events.OnEncodingWillStart();
@@ -291,6 +277,7 @@ bool CMarloRenderAnimation::Run(IMarloRenderAnimationProgressBar* progress) {
 
 bool CMarloRenderAnimation::RenderFrames(IMarloRenderAnimationProgressBar* progress) {
   COrvexApp& app = OrvexApp();
+  m_framesWritten = 0;
   if (!ReadSettings(true)) return false;
   const Settings& s = m_settings;
 
@@ -298,10 +285,7 @@ bool CMarloRenderAnimation::RenderFrames(IMarloRenderAnimationProgressBar* progr
   if (view == nullptr) view = app.ActiveView();
   if (view == nullptr) return false;
 
-  if (const int refused = UnsafeSettingText()) {
-    PrintLine(refused);
-    return false;
-  }
+  if (RefusesSettings()) return false;
 
   const DWORD delay = s.captureDelay > 0 ? static_cast<DWORD>(s.captureDelay) * 1000 : 0;
   const bool capture = XG_UuidIsNil(s.renderer);
@@ -364,12 +348,14 @@ bool CMarloRenderAnimation::RenderFrames(IMarloRenderAnimationProgressBar* progr
           image.AsWide(), s.width, s.height);
       app.RunScript(script.AsWide(), 0);
       app.RunScript(L"_RefreshAllTextures", 0);
-    } else if (app.RunScript(L"_Render", 1)) {
+    } else if (app.RunScript(L"_Render", 0)) {
+      // Unechoed, as the capture's: the frames' inner commands are no
+      // person's to read, a few lines for every frame.
       script.Format(L"-_SaveRenderWindowAs \"%S\" ", image.AsWide());
-      app.RunScript(script.AsWide(), 1);
+      app.RunScript(script.AsWide(), 0);
       app.RunScript(L"_RefreshAllTextures", 0);
     } else {
-      app.RunScript(L"_CloseRenderWindow ", 1);
+      app.RunScript(L"_CloseRenderWindow ", 0);
     }
 
     if (!ZVKFileExists(image.AsWide())) {
@@ -377,10 +363,11 @@ bool CMarloRenderAnimation::RenderFrames(IMarloRenderAnimationProgressBar* progr
       DeleteIfExists(lock);
       return false;
     }
-    if (!capture) app.RunScript(L"_CloseRenderWindow ", 1);
+    if (!capture) app.RunScript(L"_CloseRenderWindow ", 0);
 
     // With overwrite_files on, this is another host's lock, if any.
     DeleteIfExists(lock);
+    ++m_framesWritten;
     if (progress != nullptr) progress->FrameFinished(frame, image.AsWide(), tick);
     events.OnAnimationFrameWritten(image.AsWide(), frame, tick);
 
@@ -449,11 +436,34 @@ CZVKString CMarloRenderAnimation::VideoPath() const {
   return PathOf(m_settings.filename, VideoExtension(m_settings.videoType));
 }
 
-int CMarloRenderAnimation::UnsafeSettingText() const {
-  if (!FitsFileName(m_settings.filename)) return kUnsafeFilenameText;
-  if (!FitsScriptAndFileName(m_settings.outputPath)) return kUnsafeOutputPathText;
-  if (!IsKnownImageType(m_settings.imageType)) return kUnknownImageTypeText;
-  return 0;
+bool CMarloRenderAnimation::RefusesSettings() const {
+  const Settings& s = m_settings;
+  switch (MarloRefusedRenderSetting(s.outputPath.AsWide(), s.filename.AsWide(),
+                                    s.imageType.AsWide(), s.width, s.height)) {
+    case MarloRenderRefusal::kNone:
+      return false;
+    case MarloRenderRefusal::kFilename:
+      PrintLine(kUnsafeFilenameText);
+      return true;
+    case MarloRenderRefusal::kOutputPath:
+      PrintLine(kUnsafeOutputPathText);
+      return true;
+    case MarloRenderRefusal::kRelativeOutputPath:
+      PrintLine(kRelativeOutputPathText);
+      return true;
+    case MarloRenderRefusal::kImageType:
+      PrintLine(kUnknownImageTypeText);
+      return true;
+    case MarloRenderRefusal::kFrameSize: {
+      CZVKString line;
+      line.Format(Text(kFrameSizeText).AsWide(), s.width, s.height, kMarloLargestFrameSide);
+      COrvexApp& app = OrvexApp();
+      app.Print(line.AsWide());
+      app.Print(L"\n");
+      return true;
+    }
+  }
+  return true;
 }
 
 std::vector<std::pair<int, int>> CMarloRenderAnimation::SelectedRuns() const {
@@ -478,13 +488,10 @@ bool CMarloRenderAnimation::StartVideoEncoder() {
   if (!ReadSettings(true)) return false;
   const Settings& s = m_settings;
   const CZVKString video = VideoPath();
-  if (const int refused = UnsafeSettingText()) {
-    PrintLine(refused);
-    return false;
-  }
+  if (RefusesSettings()) return false;
   const std::vector<std::pair<int, int>> runs = SelectedRuns();
   if (runs.empty()) {
-    PrintVideoNotMade(kNoFrameForVideoText, video);
+    PrintVideoLine(kNoFrameForVideoText, video);
     return false;
   }
   const int count = AnimationFrameCount();
@@ -535,7 +542,7 @@ bool CMarloRenderAnimation::StartVideoEncoder() {
     // Without the reason a missing or unreadable encoder could not be told
     // from any other.
     const CZVKString reason = StartFailureReason(GetLastError());
-    PrintVideoNotMade(kEncoderNotStartedText, video, program.AsWide(), reason.AsWide());
+    PrintVideoLine(kEncoderNotStartedText, video, program.AsWide(), reason.AsWide());
     return false;
   }
   // The host stays responsive while the encoder works.
@@ -550,15 +557,16 @@ bool CMarloRenderAnimation::StartVideoEncoder() {
   switch (status) {
     case kEncoderWrote:
       g_lastVideoWasMade = true;
+      PrintVideoLine(kVideoMadeText, video);
       return true;
     case kEncoderFailed:
-      PrintVideoNotMade(kEncoderFailedText, video);
+      PrintVideoLine(kEncoderFailedText, video);
       return false;
     case kEncoderRefused:
-      PrintVideoNotMade(kEncoderRefusedText, video);
+      PrintVideoLine(kEncoderRefusedText, video);
       return false;
     default:
-      PrintVideoNotMade(kEncoderEndedText, video, static_cast<unsigned long>(status));
+      PrintVideoLine(kEncoderEndedText, video, static_cast<unsigned long>(status));
       return false;
   }
 }

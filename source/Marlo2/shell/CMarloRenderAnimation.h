@@ -15,12 +15,11 @@
 // IsFrameSelected and FrameName answer from the settings read last.
 //
 // Before the first frame the render is refused (a line naming the setting
-// on the command line, then the cancel path) when output_path, filename or
-// image_type_string hold a double quote, a control character or a wildcard,
-// when filename holds a path separator ('/' or '\'), or when the image type
-// is not BMP, JPG, TIF, TGA or PNG (any case): they go into host scripts
-// inside quotes and name files that are created and deleted, which must all
-// lie in the output folder.
+// on the command line, then the cancel path) when a setting fails the checks
+// of shared/MarloRenderChecks.h: a double quote, a control character or a
+// wildcard in output_path or filename, a path separator in filename, an
+// output_path that does not start at the root, an image type other than BMP,
+// JPG, TIF, TGA or PNG, or a frame side outside 1 ... kMarloLargestFrameSide.
 
 #include <windows.h>
 
@@ -43,7 +42,9 @@ class CMarloRenderAnimation {
   CMarloRenderAnimation(const CMarloRenderAnimation&) = delete;
   CMarloRenderAnimation& operator=(const CMarloRenderAnimation&) = delete;
 
-  // The whole render: frames, then the encoder when create_video is set. The
+  // The whole render: frames, then the encoder when create_video is set. A
+  // render whose frames were all made says how many it wrote where, on the
+  // command line; a video made says its path (StartVideoEncoder). The
   // document's render settings, undo recording, modified mark and current
   // tick are restored on every path that reaches the frame loop. True when
   // every frame was produced and, with create_video, the video was made.
@@ -117,9 +118,9 @@ class CMarloRenderAnimation {
   // "<output_path>/<name>.<extension>"
   CZVKString PathOf(const CZVKString& name, const wchar_t* extension) const;
   CZVKString VideoPath() const;
-  // The text of the first setting that could not safely name files or stand
-  // in a script; 0 when they all can.
-  int UnsafeSettingText() const;
+  // Whether a setting cannot be used as it stands (MarloRefusedRenderSetting);
+  // when one cannot, the line naming it is on the command line.
+  bool RefusesSettings() const;
   // The indices of the frames selected within the animation, as rising runs
   // of first and last index.
   std::vector<std::pair<int, int>> SelectedRuns() const;
@@ -128,6 +129,9 @@ class CMarloRenderAnimation {
   // The frame list's indices, filled at the start of the frame loop and of
   // StartVideoEncoder.
   XG_SimpleArray<int> m_selectedFrames;
+  // The images the last frame loop wrote (frames left to other hosts do not
+  // count).
+  int m_framesWritten = 0;
 };
 
 // The video file's extension of a video type: 1 "MPG", 2 "WMV", 3 "OGV",

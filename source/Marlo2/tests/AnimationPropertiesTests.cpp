@@ -12,6 +12,7 @@
 #include <XG_kmfRenderSettings.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -221,6 +222,7 @@ TEST_F(AnimationPropertiesTest, FileNameAndFolderDefaultsFollowTheModel) {
   const std::wstring folderWord = LocalizedStrings().LookupString(1501).AsWide();
   ASSERT_FALSE(word.empty());
   ASSERT_FALSE(folderWord.empty());
+  const std::wstring current = std::filesystem::current_path().wstring();
 
   const struct {
     const char* name;
@@ -232,6 +234,11 @@ TEST_F(AnimationPropertiesTest, FileNameAndFolderDefaultsFollowTheModel) {
       {"a model without a file", L"", kNewSet, word, homeFolder + L"/" + folderWord},
       {"a saved model", L"/models/ship/Harbour Scene.kmf", kNewSet, L"Harbour Scene",
        L"/models/ship"},
+      // Opened by a bare or a relative name: the folder the host runs in.
+      {"a model named without its folder", L"Harbour Scene.kmf", kNewSet, L"Harbour Scene",
+       current},
+      {"a model named with a relative folder", L"ship/Harbour Scene.kmf", kNewSet,
+       L"Harbour Scene", current + L"/ship"},
       {"stored values as stored", L"/models/ship/Harbour Scene.kmf",
        L"<animation><animation_properties><filename>string:take</filename>"
        L"<output_path>string:C:\\frames\\</output_path></animation_properties></animation>",

@@ -259,6 +259,8 @@ TEST_F(EntityWatcherTest, TheCoreMakesItOffFollowsTheSleepStateAndDeletesIt) {
   ASSERT_NE(nullptr, watcher);
   EXPECT_TRUE(watcher->IsRegistered());
   EXPECT_TRUE(watcher->SelectionWatcher().IsRegistered());
+  // Registered under the core's own id, as the host's other watchers are.
+  EXPECT_EQ(PlugInId(), watcher->SelectionWatcher().PlugInId());
   for (bool sleep : {true, false, true}) {
     SCOPED_TRACE(sleep);
     CoreContext().SetSleeping(sleep);

@@ -197,7 +197,7 @@ TEST(SolveLeastSquares, ReachesTheSolutionOfALinearAndANonlinearProblem) {
   }
 }
 
-TEST(NumericalJacobian, ProbesEachParameterOnceFromTheGivenResidualsAndRestoresTheVector) {
+TEST(NumericalJacobian, EvaluatesTheVectorThenProbesEachParameterOnceAndRestoresIt) {
   // r0 = 2 x0 + x1^2, r1 = x0 x1: slopes at (1, 3) by forward differences.
   FunctionProblem problem(2, 2, [](const double* x, double* r) {
     r[0] = 2.0 * x[0] + x[1] * x[1];
@@ -205,16 +205,16 @@ TEST(NumericalJacobian, ProbesEachParameterOnceFromTheGivenResidualsAndRestoresT
   });
   IkLeastSquaresSetup setup(problem);
   std::vector<double> x = {1.0, 3.0};
-  double atX[2];
-  problem.EvaluateResiduals(x.data(), atX);
-  problem.evaluated.clear();
+  double atX[2] = {kNaN, kNaN};
   double probe[2];
   IkMatrix jacobian;
   NumericalJacobian(setup, x.data(), atX, probe, jacobian);
-  // The residuals at x are not asked again: one probe per parameter.
-  ASSERT_EQ(2u, problem.evaluated.size());
-  EXPECT_EQ((std::vector<double>{1.0 + kIkJacobianStep, 3.0}), problem.evaluated[0]);
-  EXPECT_EQ((std::vector<double>{1.0, 3.0 + kIkJacobianStep}), problem.evaluated[1]);
+  // The residuals at x first, then one probe per parameter.
+  EXPECT_EQ((std::vector<std::vector<double>>{
+                {1.0, 3.0}, {1.0 + kIkJacobianStep, 3.0}, {1.0, 3.0 + kIkJacobianStep}}),
+            problem.evaluated);
+  EXPECT_EQ(11.0, atX[0]);
+  EXPECT_EQ(3.0, atX[1]);
   EXPECT_EQ((std::vector<double>{1.0, 3.0}), x);
   ASSERT_EQ(2, jacobian.Rows());
   ASSERT_EQ(2, jacobian.Columns());
@@ -243,9 +243,9 @@ TEST(SolveLeastSquares, GivesUpAtThreeTimesTheLargerCountPlusTen) {
   EXPECT_EQ(13, problem.lastLimit);
   ASSERT_EQ(13u, problem.reports.size());
   EXPECT_EQ(12, problem.reports.back());
-  // Per iteration: the test and n Jacobian probes (the test's residuals are
-  // those at the vector).
-  EXPECT_EQ(13u * 2u, problem.evaluated.size());
+  // Per iteration n + 2: the test, the Jacobian's residuals at the vector
+  // and its n probes.
+  EXPECT_EQ(13u * 3u, problem.evaluated.size());
   EXPECT_EQ(19, LeastSquaresIterationLimit(2, 3));
   EXPECT_EQ(28, LeastSquaresIterationLimit(6, 3));
 }
@@ -278,14 +278,26 @@ TEST(SolveLeastSquares, ScalesALongStepToExactlyTheLimitEitherWay) {
 TEST(SolveLeastSquares, ClampsToABoundAndGoesOnFromThere) {
   FunctionProblem problem(2, 2, Linear({1, 0, 0, 1}, {-1000, 3}));
   problem.lower[0] = -10.0;
+  problem.cancelAt = 2;
   IkLeastSquaresSetup setup(problem);
   std::vector<double> x = {0, 0};
   EXPECT_FALSE(SolveLeastSquares(setup, x.data(), 1e-6));
-  // The second iteration's test (after the first's test and two Jacobian
-  // probes) evaluates the clamped vector.
-  ASSERT_GE(problem.evaluated.size(), 4u);
-  EXPECT_EQ(-10.0, problem.evaluated[3][0]);
-  EXPECT_NEAR(3.0, problem.evaluated[3][1], 1e-9);
+  // Each iteration: the test at the vector, the Jacobian's residuals at the
+  // same vector, then one probe per parameter. The second iteration starts
+  // from the clamped vector, and its Jacobian evaluates that vector afresh
+  // before probing from it.
+  const double h = kIkJacobianStep;
+  const std::vector<std::vector<double>> sequence = {
+      {0, 0},   {0, 0},   {h, 0},       {0, h},
+      {-10, 3}, {-10, 3}, {-10 + h, 3}, {-10, 3 + h},
+  };
+  ASSERT_EQ(sequence.size(), problem.evaluated.size());
+  for (std::size_t i = 0; i < sequence.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(sequence[i][0], problem.evaluated[i][0], 1e-9);
+    EXPECT_NEAR(sequence[i][1], problem.evaluated[i][1], 1e-9);
+  }
+  EXPECT_EQ(-10.0, problem.evaluated[4][0]) << "exactly the bound";
   EXPECT_EQ(-10.0, x[0]);
   EXPECT_NEAR(3.0, x[1], 1e-9);
   for (const auto& probe : problem.evaluated) EXPECT_GE(probe[0], -10.0);

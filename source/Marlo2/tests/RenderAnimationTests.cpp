@@ -25,6 +25,7 @@
 #include "ZVKRegistryKey.h"
 #include "base/LocalizedStrings.h"
 #include "shell/CMarloRenderAnimation.h"
+#include "shared/MarloRenderChecks.h"
 
 namespace {
 
@@ -229,10 +230,30 @@ TEST_F(RenderAnimationTest, CancelAndRefusalTellTheCommandLine) {
   Configure([](IMarloAnimationProperties& p) { p.SetRenderer(kUnknownRenderer); });
   host.ClearPrinted();
   EXPECT_FALSE(Render(nullptr));
-  // The window the refused render may have left is closed once, then the
-  // frame is missing.
-  EXPECT_EQ(1, Occurrences(host.Printed(), L"_CloseRenderWindow"));
+  // The host says why it did not render, then the frame is missing; the
+  // render's own commands are not shown.
+  EXPECT_EQ(1, Occurrences(host.Printed(), L"is not available; nothing was rendered."));
+  EXPECT_EQ(0, Occurrences(host.Printed(), L"_CloseRenderWindow"));
   EXPECT_NE(std::wstring::npos, host.Printed().find(Text(2502)));
+}
+
+TEST_F(RenderAnimationTest, ARenderSaysWhatItWroteWhereAndNothingOfItsInnerCommands) {
+  for (const bool renderer : {false, true}) {
+    SCOPED_TRACE(renderer ? "the host's renderer" : "view capture");
+    for (const auto& entry : std::filesystem::directory_iterator(out.Path()))
+      std::filesystem::remove(entry.path());
+    Defaults();
+    Configure([&](IMarloAnimationProperties& p) {
+      p.SetFramesToRender(3);
+      p.SetRenderer(renderer ? ORVEX_BUILTIN_RENDERER_ID : GUID{});
+    });
+    host.ClearPrinted();
+    EXPECT_TRUE(Render(nullptr));
+    EXPECT_EQ(Numbered("walk", 0, 2, 1, "PNG"), Files());
+    CZVKString line;
+    line.Format(Text(2519).c_str(), out.Path().wstring().c_str(), 3);
+    EXPECT_EQ(std::wstring(line.AsWide()) + L"\n", host.Printed());
+  }
 }
 
 TEST_F(RenderAnimationTest, TwoRendersIntoOneFolderShareTheFrames) {
@@ -259,12 +280,18 @@ TEST_F(RenderAnimationTest, TwoRendersIntoOneFolderShareTheFrames) {
 }
 
 TEST_F(RenderAnimationTest, SettingsThatCannotNameFilesSafelyAreRefusedBeforeAnyFile) {
-  // The text that names the setting refused.
-  constexpr int kFileName = 2503, kFolder = 2504, kImageType = 2505;
+  // The line that names the setting refused.
+  const std::wstring kFileName = Text(2503), kFolder = Text(2504), kImageType = Text(2505),
+                     kRelativeFolder = Text(2517);
+  const auto frameSize = [](int width, int height) {
+    CZVKString line;
+    line.Format(Text(2518).c_str(), width, height, kMarloLargestFrameSide);
+    return std::wstring(line.AsWide());
+  };
   const struct {
     const char* name;
     std::function<void(IMarloAnimationProperties&)> settings;
-    int text;
+    std::wstring line;
   } cases[] = {
       {"a quote in the file name",
        [](IMarloAnimationProperties& p) { p.SetFilename(L"walk\" _Exit \""); }, kFileName},
@@ -290,6 +317,25 @@ TEST_F(RenderAnimationTest, SettingsThatCannotNameFilesSafelyAreRefusedBeforeAny
        [](IMarloAnimationProperties& p) { p.SetImageTypeString(L"cpp"); }, kImageType},
       {"an empty image type", [](IMarloAnimationProperties& p) { p.SetImageTypeString(L""); },
        kImageType},
+      // A folder that is not a full path would be taken from wherever the
+      // host runs.
+      {"a relative folder", [](IMarloAnimationProperties& p) { p.SetOutputPath(L"frames"); },
+       kRelativeFolder},
+      {"a folder of another system",
+       [](IMarloAnimationProperties& p) { p.SetOutputPath(L"D:\\renders"); }, kRelativeFolder},
+      {"an empty folder", [](IMarloAnimationProperties& p) { p.SetOutputPath(L""); },
+       kRelativeFolder},
+      // A frame size from a model file beyond any the render makes.
+      {"a frame too wide",
+       [](IMarloAnimationProperties& p) {
+         p.SetWidth(100000);
+         p.SetHeight(100000);
+       },
+       frameSize(100000, 100000)},
+      {"a frame too tall", [](IMarloAnimationProperties& p) { p.SetHeight(10001); },
+       frameSize(64, 10001)},
+      {"a frame of no pixels", [](IMarloAnimationProperties& p) { p.SetWidth(0); },
+       frameSize(0, 36)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -314,7 +360,8 @@ TEST_F(RenderAnimationTest, SettingsThatCannotNameFilesSafelyAreRefusedBeforeAny
     EXPECT_EQ("source", content);
     EXPECT_EQ((std::vector<std::string>{"RenderCanceled"}), progress.log);
     EXPECT_EQ((std::vector<std::string>{"Canceled"}), sink.log);
-    EXPECT_NE(std::wstring::npos, host.Printed().find(Text(c.text) + L"\n")) << c.text;
+    EXPECT_NE(std::wstring::npos, host.Printed().find(c.line + L"\n"))
+        << CZVKString(host.Printed().c_str()).AsNarrow();
     EXPECT_EQ(0, Occurrences(host.Printed(), L"_Exit"));
     EXPECT_EQ(before, DocumentState::Of(host.Doc()));
   }

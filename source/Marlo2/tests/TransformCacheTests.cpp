@@ -188,7 +188,8 @@ TEST(CMarloXformCache, CollidingKeysStayApartAcrossPagesAndDoubling) {
   constexpr int kEntries = 2348;
   static_assert(kEntries > 2 * CMarloXformCache::kNodesPerPage);
   auto keyOf = [&](int i) {
-    CMarloXformCacheKey key = KeyOf(kChecksums[i % 4], 0);
+    // (-1, a key never stored, takes the last checksum.)
+    CMarloXformCacheKey key = KeyOf(kChecksums[(i % 4 + 4) % 4], 0);
     std::memcpy(key.bytes + 60, &i, sizeof i);
     return key;
   };

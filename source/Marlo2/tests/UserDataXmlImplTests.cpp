@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -401,6 +403,39 @@ TEST_F(UserDataXmlImplTest, MissedLookupIsRetriedAndFoundNodeIsCachedUntilForgot
   top.ForgetNodes();
   EXPECT_EQ(added->GetFirstChild(), keyframe->ChildNode(0));
   EXPECT_EQ(missed + 2, top.Lookups());
+}
+
+// A cached node that ended without the bindings being told (its element
+// deleted and another one put in its place) is not used again, even where a
+// node made since took its memory: the bindings find the element the tree
+// holds now.
+TEST_F(UserDataXmlImplTest, NodeThatEndedUnnoticedIsLookedUpAgain) {
+  auto* keyframes = new KeyedBinding(L"keyframes");
+  top.AddChildRecord(Id(1), keyframes, 0);
+  auto* keyframe = new KeyedBinding(L"keyframe");
+  keyframes->AddChildRecord(Id(2), keyframe, 0);
+  CZVK_XMLNode* old = top.Animation().AttachChildNode(new CZVK_XMLNode(CZVKString(L"keyframes")));
+  old->AttachChildNode(new CZVK_XMLNode(CZVKString(L"keyframe")));
+  ASSERT_EQ(old, keyframes->ChildNode(0));
+  ASSERT_EQ(old->GetFirstChild(), keyframe->ChildNode(0));
+
+  ASSERT_TRUE(top.Animation().DeleteChild(old));
+  // Nodes made now take the freed blocks; one of them lands where the old
+  // element was (the pool gives back what it was given last).
+  std::vector<std::unique_ptr<CZVK_XMLNode>> squatters;
+  for (int i = 0; i < 4; ++i) squatters.push_back(std::make_unique<CZVK_XMLNode>(CZVKString(L"x")));
+  ASSERT_TRUE(std::any_of(squatters.begin(), squatters.end(),
+                          [&](const auto& node) { return node.get() == old; }))
+      << "no new node took the old element's memory";
+  CZVK_XMLNode* now = top.Animation().AttachChildNode(new CZVK_XMLNode(CZVKString(L"keyframes")));
+  now->AttachChildNode(new CZVK_XMLNode(CZVKString(L"keyframe")));
+
+  EXPECT_EQ(now, keyframes->ChildNode(0));
+  EXPECT_EQ(now->GetFirstChild(), keyframe->ChildNode(0));
+  // Found again, the node is cached again while nothing ends.
+  const int lookups = top.Lookups();
+  EXPECT_EQ(now, keyframes->ChildNode(0));
+  EXPECT_EQ(lookups, top.Lookups());
 }
 
 TEST_F(UserDataXmlImplTest, ModificationNoticeClimbsToTheTop) {

@@ -12,6 +12,7 @@
 #include <XG_Layer.h>
 
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "CMarloAnimations.h"
@@ -942,6 +943,29 @@ bool CMarloEntityTreeDlg::RenameItem(HTREEITEM item) {
   return RenameEntity(item, text.GetString());
 }
 
+bool CMarloEntityTreeDlg::RenameNamedView(COrvexDoc& doc, const wchar_t* oldName,
+                                          const wchar_t* newName) {
+  COrvexDocProperties& table = doc.Properties();
+  const int index = table.NamedViewIndex(oldName);
+  if (index < 0 || newName == nullptr) return false;
+  // Adding a record replaces the one of the same name: a name another named
+  // view has would overwrite that view, and the delete below would then take
+  // the renamed one as well. Only the view's own name (in another case) may
+  // come back.
+  const int holder = table.NamedViewIndex(newName);
+  if (holder >= 0 && holder != index) {
+    OrvexApp().Print((std::wstring(L"Another named view already has the name \"") + newName +
+                      L"\".\n")
+                         .c_str());
+    return false;
+  }
+  XG_kmfView renamed = *table.NamedView(index);
+  renamed.SetName(newName);
+  if (table.AddNamedView(renamed) < 0) return false;
+  if (holder < 0) table.DeleteNamedView(table.NamedViewIndex(oldName));
+  return true;
+}
+
 bool CMarloEntityTreeDlg::RenameEntity(HTREEITEM item, const wchar_t* text) {
   COrvexDoc* doc = OrvexApp().ActiveDoc();
   const CTreeItemData* record = Record(item);
@@ -968,20 +992,10 @@ bool CMarloEntityTreeDlg::RenameEntity(HTREEITEM item, const wchar_t* text) {
       return view != nullptr && doc->RenameView(view, text);
     }
     case kNamedView: {
-      // Found by the name it has now. Adding a record replaces only one of
-      // the same name, so the record under the old name goes afterwards.
       const Marlo2SDK::CMarloEntityHolder entity(
           id, static_cast<CMarloEntity::eEntityType>(kNamedView));
       if (!entity) return false;
-      const CZVKString oldName = entity->Name();
-      const XG_kmfView* named = doc->Properties().NamedView(oldName.AsWide());
-      if (named == nullptr) return false;
-      XG_kmfView renamed = *named;
-      renamed.SetName(text);
-      if (doc->Properties().AddNamedView(renamed) < 0) return false;
-      if (oldName.CompareNoCase(text) != 0)
-        doc->Properties().DeleteNamedView(doc->Properties().NamedViewIndex(oldName.AsWide()));
-      return true;
+      return RenameNamedView(*doc, entity->Name().AsWide(), text);
     }
     case CMarloEntity::Layer: {
       const int index = doc->LayerTable().FindLayer(id);

@@ -48,6 +48,7 @@
 #include "shared/CMarloUuidMap.h"
 #include "shell/CMarloUiEventMachine.h"
 
+class COrvexDoc;
 class COrvexObject;
 class CMarloChildListMap;
 
@@ -240,6 +241,11 @@ class CMarloEntityTreeDlg : public COrvexUiDialog,
   // document, for an item of no entity and no group, for a kind that has no
   // name, when the host thing is missing or refuses the name.
   bool RenameEntity(HTREEITEM item, const wchar_t* text);
+  // Gives the document's named view of the old name the new one. False when
+  // there is no such view, and, with a line on the command line, when
+  // another named view has the new name (compared without regard to case):
+  // both views stay as they are.
+  static bool RenameNamedView(COrvexDoc& doc, const wchar_t* oldName, const wchar_t* newName);
 
   // Context menus at a screen point; each answers whether the caller should
   // refresh the scene (a dismissed menu: false).

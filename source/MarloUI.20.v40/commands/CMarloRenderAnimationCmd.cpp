@@ -7,7 +7,9 @@
 #include <XG_UUID.h>
 #include <mfc/AfxModuleState.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "CMarloDocument.h"
@@ -82,6 +84,23 @@ int ImageTypeIndex(const XG_wString& stored) {
 
 int VideoTypeIndex(int stored) {
   return stored >= 0 && stored < kRenderVideoTypeCount ? stored : kShownUnknownVideoType;
+}
+
+// The text asked for with the prompt; empty when none was given.
+std::wstring AskText(int promptText) {
+  COrvexGetString ask;
+  ask.SetCommandPrompt(Text(promptText).AsWide());
+  return ask.GetString() == COrvexGet::string ? std::wstring(ask.String()) : std::wstring();
+}
+
+// An existing folder as the render keeps it: in full (a relative one is
+// taken from the current folder, where it was found), without a trailing
+// separator.
+CZVKString FullFolder(const std::wstring& folder) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(folder, error);
+  const std::wstring text = error ? folder : full.lexically_normal().wstring();
+  return MarloRenderFolderWithoutSeparator(text.c_str());
 }
 
 // The toggle of the frame and file groups.
@@ -232,19 +251,19 @@ COrvexCommand::result CMarloRenderAnimationCmd::AskScriptedOptions(CMarloDocumen
     if (answer == COrvexGet::nothing) break;
     if (answer != COrvexGet::option) return cancel;
 
+    // "_File=<name>" and "_OutputFolder=<folder>" give the text with the
+    // option, as every other option takes its value; without one it is asked.
+    std::wstring given = get.String();
     if (get.OptionIndex() == nameOption) {
-      COrvexGetString ask;
-      ask.SetCommandPrompt(Text(kFileText).AsWide());
-      if (ask.GetString() == COrvexGet::string && *ask.String() != L'\0') name = ask.String();
+      if (given.empty()) given = AskText(kFileText);
+      if (!given.empty()) name = given.c_str();
     } else if (get.OptionIndex() == folderOption) {
-      COrvexGetString ask;
-      ask.SetCommandPrompt(Text(kOutputFolderPromptText).AsWide());
-      if (ask.GetString() == COrvexGet::string) {
-        if (ZVKIsExistingFolder(ask.String())) {
-          folder = MarloRenderFolderWithoutSeparator(ask.String()).AsWide();
-        } else {
-          OrvexApp().Print((Text(kNoSuchFolderText) + L"\n").AsWide());
-        }
+      if (given.empty()) given = AskText(kOutputFolderPromptText);
+      if (given.empty()) continue;
+      if (ZVKIsExistingFolder(given.c_str())) {
+        folder = FullFolder(given).AsWide();
+      } else {
+        OrvexApp().Print((Text(kNoSuchFolderText) + L"\n").AsWide());
       }
     }
   }

@@ -8,6 +8,8 @@
 #include <XG_kmfView.h>
 #include <mfc/AfxModuleState.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -22,6 +24,7 @@
 #include "IMarloKeyframes.h"
 #include "controls/CMarloFocusPreserver.h"
 #include "dialogs/CMarloChooseNamedViewsDlg.h"
+#include "shared/MarloHostLookups.h"
 #include "shared/MarloTextTests.h"
 #include "shell/CMarloUI.h"
 
@@ -49,9 +52,12 @@ constexpr int kHoldColumnWidth = 100;
 constexpr int kHoldColumn = 1;
 // The ticks between keyframes at opening.
 constexpr int kDefaultTicks = 10;
+// The last tick a keyframe can take.
+constexpr long long kLastTick = INT_MAX;
 
-// A whole number typed in a cell, read in the C locale.
-int CellNumber(const CString& text) { return static_cast<int>(std::wcstol(text, nullptr, 10)); }
+// A whole number typed in a cell, read in the C locale, kept wide: a cell
+// may hold more than an int takes (wcstoll stops at its own limits).
+long long CellNumber(const CString& text) { return std::wcstoll(text, nullptr, 10); }
 
 // Adds a keyframe at the tick holding the named view's name.
 void KeyNamedView(IMarloKeyframes& keyframes, int tick, const CString& name) {
@@ -234,7 +240,7 @@ LRESULT CMarloNamedViewAnimationDlg::OnValidateEdit(WPARAM wParam, LPARAM) {
   if (edit == nullptr || edit->item.iSubItem != kHoldColumn) return 0;
   const wchar_t* text = edit->item.pszText != nullptr ? edit->item.pszText : L"";
   if (!IsNumberText(text)) return -1;
-  const int hold = CellNumber(text);
+  const long long hold = CellNumber(text);
   return hold >= 0 && hold < m_ticksEdit.GetIntegerValue() ? 0 : -1;
 }
 
@@ -242,10 +248,38 @@ void CMarloNamedViewAnimationDlg::OnOK() {
   const int selected = m_viewCombo.GetCurSel();
   if (!m_ticksEdit.IsUndefined() && m_sequence.GetItemCount() > 0 && selected >= 0) {
     const auto* viewportId = static_cast<const GUID*>(m_viewCombo.GetItemDataPtr(selected));
-    if (viewportId != nullptr && OrvexApp().LookupView(*viewportId) != nullptr)
+    if (viewportId != nullptr && OrvexApp().LookupView(*viewportId) != nullptr) {
+      // Ticks are whole numbers of an int: a sequence that would pass the
+      // last one writes nothing, and the person may shorten it.
+      const long long lastTick = LastTick();
+      if (lastTick > kLastTick) {
+        const std::wstring message =
+            L"The keyframes would reach tick " + std::to_wstring(lastTick) +
+            L", past the last tick " + std::to_wstring(kLastTick) +
+            L". Use fewer named views, shorter holds or fewer ticks between keyframes.";
+        MarloMessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return;
+      }
       WriteKeyframes(*viewportId);
+    }
   }
   CMarloDialog::OnOK();
+}
+
+long long CMarloNamedViewAnimationDlg::LastTick() const {
+  // The steps WriteKeyframes takes, counted wide.
+  const long long step = m_ticksEdit.GetIntegerValue();
+  long long tick = 0;
+  long long last = 0;
+  for (int row = 0; row < m_sequence.GetItemCount(); ++row) {
+    if (m_document == nullptr ||
+        m_document->Properties().NamedView(m_sequence.GetItemText(row, 0)) == nullptr)
+      continue;
+    const long long hold = CellNumber(m_sequence.GetItemText(row, kHoldColumn));
+    last = std::max(last, hold > 0 ? tick + hold : tick);
+    tick += step;
+  }
+  return last;
 }
 
 void CMarloNamedViewAnimationDlg::WriteKeyframes(const GUID& viewportId) {
@@ -268,14 +302,15 @@ void CMarloNamedViewAnimationDlg::WriteKeyframes(const GUID& viewportId) {
   IMarloKeyframes* keyframes = view.Keyframes();
   if (keyframes == nullptr || m_document == nullptr) return;
 
-  const int step = m_ticksEdit.GetIntegerValue();
-  int tick = 0;
+  // OK has checked that every tick below stays within an int (LastTick).
+  const long long step = m_ticksEdit.GetIntegerValue();
+  long long tick = 0;
   for (int row = 0; row < m_sequence.GetItemCount(); ++row) {
     const CString name = m_sequence.GetItemText(row, 0);
-    const int hold = CellNumber(m_sequence.GetItemText(row, kHoldColumn));
+    const long long hold = CellNumber(m_sequence.GetItemText(row, kHoldColumn));
     if (m_document->Properties().NamedView(name) == nullptr) continue;
-    KeyNamedView(*keyframes, tick, name);
-    if (hold > 0) KeyNamedView(*keyframes, tick + hold, name);
+    KeyNamedView(*keyframes, static_cast<int>(tick), name);
+    if (hold > 0) KeyNamedView(*keyframes, static_cast<int>(tick + hold), name);
     tick += step;
   }
 

@@ -15,7 +15,9 @@
 // view is gone writes nothing and takes no step. Every keyframe of the view
 // that carries an enabled named-view parameter then has the view's other
 // built-in parameters disabled. OK with nothing to write (no ticks, no rows,
-// no view) just ends the dialog with IDOK.
+// no view) just ends the dialog with IDOK. A sequence whose keyframes would
+// pass the last tick (2147483647) writes nothing: a message says so and the
+// dialog stays open.
 
 #include <afx.h>
 #include <windows.h>
@@ -76,6 +78,9 @@ class CMarloNamedViewAnimationDlg : public CMarloDialog {
   // Trades the row with the one below it; the selected one of the two stays
   // selected.
   void SwapWithNext(int row, int selected);
+  // The tick of the last keyframe the sequence would write, counted without
+  // the int's limit (0 for no row to write).
+  long long LastTick() const;
   // Writes the keyframes (see above) into the view.
   void WriteKeyframes(const GUID& viewportId);
 

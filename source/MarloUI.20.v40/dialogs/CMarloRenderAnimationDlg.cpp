@@ -20,6 +20,7 @@
 #include "IMarloDocumentProperties.h"
 #include "render/CPXMWrapper.h"
 #include "shared/MarloHostLookups.h"
+#include "shared/MarloRenderChecks.h"
 #include "module/MarloUIModuleObjects.h"
 #include "shell/CMarloUI.h"
 
@@ -82,6 +83,12 @@ constexpr UINT kImageTypeText = 5222;
 constexpr UINT kLoadingRendererText = 5223;
 constexpr UINT kNoVideoText = 5224;
 constexpr UINT kFirstRateText = 5225;
+// The settings the render would refuse.
+constexpr UINT kRefusedNameText = 5228;
+constexpr UINT kRefusedFolderText = 5229;
+constexpr UINT kRelativeFolderText = 5230;
+constexpr UINT kRefusedImageTypeText = 5231;
+constexpr UINT kRefusedFrameSizeText = 5232;
 
 // Resolution entries: 0 the viewport's size, 1 custom, then the presets.
 constexpr int kViewportSizeEntry = 0;
@@ -311,9 +318,10 @@ void CMarloRenderAnimationDlg::FillOutputGroup(IMarloAnimationProperties& settin
   }
   m_resolutions.SetCurSel(resolution);
 
-  m_height.SetMinimum(1);
+  // A size from a model file beyond the render's shows as the largest.
+  m_height.SetLimits(1, kMarloLargestFrameSide);
   m_height.SetValue(settings.Height());
-  m_width.SetMinimum(1);
+  m_width.SetLimits(1, kMarloLargestFrameSide);
   m_width.SetValue(settings.Width());
   m_framesToRender.SetMinimum(1);
   m_framesToRender.SetValue(settings.FramesToRender());
@@ -736,6 +744,14 @@ bool CMarloRenderAnimationDlg::ApplySettings() {
     MarloMessageBox(Text(kImageTypeText).AsWide(), MB_OK);
     return false;
   }
+  // What the render would refuse is refused here, before anything is
+  // written or a folder made.
+  if (const UINT refused = RefusedSettingText()) {
+    CZVKString message;
+    message.Format(Text(refused).AsWide(), kMarloLargestFrameSide);
+    MarloMessageBox(message.AsWide(), MB_OK);
+    return false;
+  }
 
   m_apply.EnableWindow(FALSE);
   COrvexDoc* doc = OrvexApp().ActiveDoc();
@@ -838,6 +854,33 @@ bool CMarloRenderAnimationDlg::ApplySettings() {
 }
 
 // ---- Helpers
+
+UINT CMarloRenderAnimationDlg::RefusedSettingText() const {
+  // The texts as Apply writes them: an empty one stands for the stored one.
+  Marlo2SDK::CMarloDocument document;
+  IMarloAnimationProperties& settings = SettingsOf(document);
+  CZVKString name = WindowTextOf(m_name);
+  if (name.Length() == 0) name = settings.Filename().Array();
+  CZVKString folder = WindowTextOf(m_folder);
+  if (folder.Length() == 0) folder = settings.OutputPath().Array();
+  folder = MarloRenderFolderWithoutSeparator(folder.AsWide());
+  switch (MarloRefusedRenderSetting(folder.AsWide(), name.AsWide(), ChosenImageType().AsWide(),
+                                    m_width.GetIntegerValue(), m_height.GetIntegerValue())) {
+    case MarloRenderRefusal::kNone:
+      return 0;
+    case MarloRenderRefusal::kFilename:
+      return kRefusedNameText;
+    case MarloRenderRefusal::kOutputPath:
+      return kRefusedFolderText;
+    case MarloRenderRefusal::kRelativeOutputPath:
+      return kRelativeFolderText;
+    case MarloRenderRefusal::kImageType:
+      return kRefusedImageTypeText;
+    case MarloRenderRefusal::kFrameSize:
+      return kRefusedFrameSizeText;
+  }
+  return kRefusedNameText;
+}
 
 GUID CMarloRenderAnimationDlg::SelectedId(const CComboBox& list, bool* hasId) {
   const int selection = list.GetCurSel();

@@ -28,7 +28,11 @@ class CMarloRenderAnimationDlg : public CMarloDialog {
   ~CMarloRenderAnimationDlg() override;
 
   // Runs the checks of Apply and writes every setting; true on success. A
-  // failed check shows why and leaves the dialog open.
+  // failed check shows why and leaves the dialog open. Besides the checks of
+  // the MPG rate and the renderer's image type, Apply refuses, before writing
+  // anything, the settings the render would refuse (shared/MarloRenderChecks.h):
+  // a name or folder that cannot stand in a script or name files in the
+  // folder, a folder that is not a full path, an unknown image type.
   bool ApplySettings();
 
   void ShowHelp() override;
@@ -89,6 +93,9 @@ class CMarloRenderAnimationDlg : public CMarloDialog {
   // the list lacks it.
   void SelectImageType(const CZVKString& type);
   bool ImageTypeSuitsRenderer() const;
+  // The text that names the first setting the render would refuse
+  // (MarloRefusedRenderSetting on what Apply would write); 0 when none.
+  UINT RefusedSettingText() const;
   // The codec line; with the codec dialog it shows it first. False while no
   // video is wanted or when the codec dialog failed.
   bool UpdateCodecLine(bool withCodecDialog);

@@ -77,6 +77,7 @@ void CMarloRenderAnimationProgressDlg::ShowStartTime(__time64_t now) {
 }
 
 void CMarloRenderAnimationProgressDlg::Start(int frameCount) {
+  m_rendering = true;
   m_totalFrames = frameCount;
   m_framesDone = 0;
   m_progress.SetRange32(0, frameCount > kMostBarSteps ? kMostBarSteps : frameCount);
@@ -85,9 +86,15 @@ void CMarloRenderAnimationProgressDlg::Start(int frameCount) {
   ShowStartTime(_time64(nullptr));
 }
 
-void CMarloRenderAnimationProgressDlg::RenderFinished() { EndDialog(IDCANCEL); }
+void CMarloRenderAnimationProgressDlg::RenderFinished() {
+  m_rendering = false;
+  EndDialog(IDCANCEL);
+}
 
-void CMarloRenderAnimationProgressDlg::RenderCanceled() { EndDialog(IDCANCEL); }
+void CMarloRenderAnimationProgressDlg::RenderCanceled() {
+  m_rendering = false;
+  EndDialog(IDCANCEL);
+}
 
 void CMarloRenderAnimationProgressDlg::FrameStarted(int, const wchar_t*, double) {
   m_frameStart = GetTickCount();
@@ -133,9 +140,9 @@ void* CMarloRenderAnimationProgressDlg::EVF(const wchar_t*, void*) { return null
 
 void CMarloRenderAnimationProgressDlg::Cancel() {
   m_canceled = 1;
-  // A window closed with the host (at the plug-in's unload) has no command
-  // left to cancel.
-  if (OrvexApp().IsRunning()) OrvexApp().RunScript(L"! _Cancel ", 1);
+  // A window closed with the host (at the plug-in's unload), or after its
+  // render ended, has no command left to cancel.
+  if (m_rendering && OrvexApp().IsRunning()) OrvexApp().RunScript(L"! _Cancel ", 1);
 }
 
 void CMarloRenderAnimationProgressDlg::OnStop() { Cancel(); }

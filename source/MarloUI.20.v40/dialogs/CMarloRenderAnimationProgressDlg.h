@@ -48,7 +48,9 @@ class CMarloRenderAnimationProgressDlg : public CMarloDialog,
   DECLARE_MESSAGE_MAP()
 
  private:
-  // Sets the cancel flag and cancels a host command the frame loop may run.
+  // Sets the cancel flag and, while the render runs, cancels a host command
+  // the frame loop may run ("! _Cancel "). The window of an ended render,
+  // destroyed when the next render starts, has no command to cancel.
   void Cancel();
 
   CStatic m_remainingTime;
@@ -63,4 +65,6 @@ class CMarloRenderAnimationProgressDlg : public CMarloDialog,
   // Frames reported finished; the bar's own position is scaled when the
   // total exceeds its 16-bit range.
   int m_framesDone = 0;
+  // From Start to RenderFinished or RenderCanceled.
+  bool m_rendering = false;
 };

@@ -33,6 +33,9 @@ void CEditExpressions::ReportFocusLoss(HWND next) {
 
 LRESULT CEditExpressions::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    // Typed Ctrl+Z reaches the edit as EM_UNDO, the menu's undo as WM_UNDO:
+    // both swap with UndoText, never with the edit's own undo buffer.
+    case EM_UNDO:
     case WM_UNDO: {
       CString current;
       GetWindowText(current);

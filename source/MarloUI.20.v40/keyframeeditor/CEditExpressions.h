@@ -47,7 +47,7 @@ class CEditExpressions : public CEdit {
 
   // Painted, centred on one line, instead of the content while not empty.
   CZVKString CueText;
-  // What the next undo (WM_UNDO) puts back. The whole text is kept: a cut
+  // What the next undo (WM_UNDO or EM_UNDO, typed Ctrl+Z) puts back. The whole text is kept: a cut
   // undo would store the shortened text on the next apply.
   CZVKString UndoText;
 
@@ -56,7 +56,7 @@ class CEditExpressions : public CEdit {
   static COLORREF CueTextColor();
 
  protected:
-  // WM_UNDO: swaps the text with UndoText (caret at the end, scrolled into
+  // WM_UNDO and EM_UNDO: swap the text with UndoText (caret at the end, scrolled into
   // view, modified set), answers 1. The other messages of the list above go
   // to the parent first.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

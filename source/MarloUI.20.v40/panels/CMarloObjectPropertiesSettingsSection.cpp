@@ -3,7 +3,6 @@
 #include <COrvexApp.h>
 
 #include <iterator>
-#include <optional>
 
 #include "CMarloApp.h"
 #include "CMarloDocument.h"
@@ -76,24 +75,18 @@ class CommonValue {
 };
 
 // Sets the value on every selected object, animated or not, inside one undo
-// record; the list's release commits, then the scene is refreshed. With
-// `endFirst` the record ends before the scene refresh and the release: the
-// order "Locked to pivot" takes.
+// record: the list's release commits before the record ends, so the change
+// is one undo step; then the scene is refreshed.
 template <class Apply>
-void WriteToSelection(Apply apply, bool endFirst = false) {
+void WriteToSelection(Apply apply) {
   CMarloUndoRecordScope undo(Section::kUndoRecordText);
-  std::optional<CMarloObjectList> list(std::in_place);
-  for (int i = 0; i < list->Count(); ++i) {
-    if (IMarloObjectProperties* settings = list->SmartObject(i)->ObjectProperties())
-      apply(*settings);
+  {
+    CMarloObjectList list;
+    for (int i = 0; i < list.Count(); ++i) {
+      if (IMarloObjectProperties* settings = list.SmartObject(i)->ObjectProperties())
+        apply(*settings);
+    }
   }
-  if (endFirst) {
-    undo.End();
-    Marlo2SDK::CMarloDocument().RefreshScene();
-    list.reset();
-    return;
-  }
-  list.reset();
   Marlo2SDK::CMarloDocument().RefreshScene();
 }
 
@@ -135,8 +128,7 @@ bool CMarloObjectPropertiesSettingsSection::WriteBox(int boxId, bool value) {
   const int index = PropertyIndex(boxId);
   if (index < 0) return false;
   const BoxProperty& property = kProperties[index];
-  WriteToSelection([&](IMarloObjectProperties& settings) { (settings.*property.set)(value); },
-                   boxId == kLockedToPivotBox);
+  WriteToSelection([&](IMarloObjectProperties& settings) { (settings.*property.set)(value); });
   return true;
 }
 

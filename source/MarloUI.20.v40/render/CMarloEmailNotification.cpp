@@ -39,6 +39,18 @@ constexpr UINT kFrameLineText = 12004;
 constexpr UINT kFileLineText = 12005;
 constexpr UINT kCanceledLineText = 12006;
 constexpr UINT kFinishedLineText = 12007;
+// Why the notice is off for a render, and the settings' names in it.
+constexpr UINT kOffForRenderText = 12008;
+constexpr UINT kNoIntervalText = 12009;
+constexpr UINT kPortText = 12010;
+constexpr UINT kControlCharacterText = 12011;
+constexpr UINT kMissingText = 12012;
+constexpr UINT kImplausibleAddressText = 12013;
+constexpr UINT kUnresolvedGatewayText = 12014;
+constexpr UINT kReceiverAddressText = 12015;
+constexpr UINT kSenderAddressText = 12016;
+constexpr UINT kSubjectText = 12017;
+constexpr UINT kSmtpGatewayText = 12018;
 
 DWORD g_connectTimeout = 10000;
 DWORD g_stallTimeout = 30000;
@@ -136,20 +148,64 @@ void CMarloEmailNotification::ResetRenderState() {
 }
 
 bool CMarloEmailNotification::AreSettingsUsable() const {
-  if (m_sendFrameNotification != 0 && m_sendEachXFrame < 1) return false;
-  if (m_smtpPort < 0 || m_smtpPort > kHighestPort) return false;
-  for (const CZVKString* text : {&m_receiverAddress, &m_senderAddress, &m_subject, &m_smtpGateway})
-    if (HasControlCharacter(*text)) return false;
-  if (m_receiverAddress.Length() == 0 || !IsPlausibleMailAddress(m_receiverAddress.AsWide()))
-    return false;
-  if (m_senderAddress.Length() == 0 || !IsPlausibleMailAddress(m_senderAddress.AsWide()))
-    return false;
-  return m_smtpGateway.Length() > 0 && IsResolvableHostName(m_smtpGateway.AsWide());
+  return WhySettingsAreUnusable().Length() == 0;
+}
+
+CZVKString CMarloEmailNotification::WhySettingsAreUnusable() const {
+  CZVKString why;
+  if (m_sendFrameNotification != 0 && m_sendEachXFrame < 1) return Text(kNoIntervalText);
+  if (m_smtpPort < 0 || m_smtpPort > kHighestPort) {
+    why.Format(Text(kPortText).AsWide(), m_smtpPort);
+    return why;
+  }
+  const struct {
+    const CZVKString* text;
+    UINT name;
+  } fields[] = {{&m_receiverAddress, kReceiverAddressText},
+                {&m_senderAddress, kSenderAddressText},
+                {&m_subject, kSubjectText},
+                {&m_smtpGateway, kSmtpGatewayText}};
+  // Named, never shown: a line break in it would break the line too.
+  for (const auto& field : fields) {
+    if (HasControlCharacter(*field.text)) {
+      why.Format(Text(kControlCharacterText).AsWide(), Text(field.name).AsWide());
+      return why;
+    }
+  }
+  for (const auto& address : {fields[0], fields[1]}) {
+    if (address.text->Length() == 0) {
+      why.Format(Text(kMissingText).AsWide(), Text(address.name).AsWide());
+      return why;
+    }
+    if (!IsPlausibleMailAddress(address.text->AsWide())) {
+      why.Format(Text(kImplausibleAddressText).AsWide(), Text(address.name).AsWide(),
+                 address.text->AsWide());
+      return why;
+    }
+  }
+  if (m_smtpGateway.Length() == 0) {
+    why.Format(Text(kMissingText).AsWide(), Text(kSmtpGatewayText).AsWide());
+    return why;
+  }
+  if (!IsResolvableHostName(m_smtpGateway.AsWide())) {
+    why.Format(Text(kUnresolvedGatewayText).AsWide(), m_smtpGateway.AsWide());
+    return why;
+  }
+  return why;
 }
 
 void CMarloEmailNotification::OnRenderAnimationWillStart() {
   ResetRenderState();
-  if (m_enableEmailNotification != 0 && AreSettingsUsable()) m_active = 1;
+  if (m_enableEmailNotification == 0) return;
+  const CZVKString why = WhySettingsAreUnusable();
+  if (why.Length() == 0) {
+    m_active = 1;
+    return;
+  }
+  // Notices the person turned on that do not come would otherwise go unnoticed.
+  CZVKString line;
+  line.Format(Text(kOffForRenderText).AsWide(), why.AsWide());
+  Print(line + L"\n");
 }
 
 void CMarloEmailNotification::OnAnimationFrameWritten(const wchar_t* fileName, const int& frame,

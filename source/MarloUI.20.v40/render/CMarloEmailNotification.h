@@ -64,6 +64,11 @@ class CMarloEmailNotification : public Marlo2SDK::CMarloEventSink {
   // addresses, subject or gateway (a line break there would add headers or
   // recipients).
   bool AreSettingsUsable() const;
+  // Why they do not, in words (the first reason, in the order above, naming
+  // the setting); empty when they do. At render start, with notices turned
+  // on, this is printed on one line (text 12008) and nothing is sent for that
+  // render.
+  CZVKString WhySettingsAreUnusable() const;
 
   // Sends one message to the receiver; the attachment when the path is not
   // empty. Prints what happened; true when the gateway took the message.

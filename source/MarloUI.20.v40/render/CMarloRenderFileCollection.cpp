@@ -110,10 +110,15 @@ bool CMarloRenderFileCollection::RenderAll() {
       doc->SetModifiedFlag(false);
     CZVKString script;
     script.Format(L"! -_Open \"%S\" ", path.AsWide());
-    if (OrvexApp().RunScriptEx(script.AsWide(), 0) != COrvexApp::script_success) continue;
     // An open the host put off (a command was waiting) leaves another
-    // document active: that one is not the item's to render.
-    if (!ActiveDocumentIs(path)) continue;
+    // document active: that one is not the item's to render. An item not
+    // rendered fails the batch for the program's exit status; the batch goes
+    // on with the next.
+    if (OrvexApp().RunScriptEx(script.AsWide(), 0) != COrvexApp::script_success ||
+        !ActiveDocumentIs(path)) {
+      OrvexApp().ReportStartedWorkFailed();
+      continue;
+    }
     if (!MarloUI().RenderAnimation()) return false;
   }
   return true;

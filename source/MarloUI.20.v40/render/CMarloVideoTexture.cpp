@@ -122,6 +122,16 @@ bool CMarloVideoTexture::IsVideoFile(const wchar_t* path) {
          extension == L"WMV" || extension == L"OGV";
 }
 
+bool CMarloVideoTexture::IsNumberedSequence(const wchar_t* path, int* first, int* last) {
+  int from = 0;
+  int to = 0;
+  if (path == nullptr || !ZVKNumberedFileSequence(path).FindRange(from, to) || from == to)
+    return false;
+  if (first != nullptr) *first = from;
+  if (last != nullptr) *last = to;
+  return true;
+}
+
 CString CMarloVideoTexture::FoundFile() const {
   CString found;
   QvVukFindFile(Document(), m_videoFile.AsString(), found);
@@ -157,10 +167,9 @@ bool CMarloVideoTexture::SetVideoFile(const wchar_t* file, eChangeContext contex
     m_lastFrame.SetValue(CQvVukVariant(count - 1));
     if (m_frameNumber.AsInteger() >= count) m_frameNumber.SetValue(CQvVukVariant(count - 1));
   } else if (ZVKQvIsSupportedImageFile(found)) {
-    const ZVKNumberedFileSequence sequence(found);
     int first = 0;
     int last = 0;
-    if (sequence.IsSequence() && sequence.FindRange(first, last)) {
+    if (IsNumberedSequence(found, &first, &last)) {
       m_frameNumber.SetValue(CQvVukVariant(ZVKTrailingNumber(found)));
       m_firstFrame.SetValue(CQvVukVariant(first));
       m_lastFrame.SetValue(CQvVukVariant(last));
@@ -189,10 +198,9 @@ CString CMarloVideoTexture::FrameImageFileOf(const CString& found, bool wholePat
     return cache.FileName();
   }
   if (ZVKQvIsSupportedImageFile(text)) {
-    if (!found.IsEmpty()) {
-      const ZVKNumberedFileSequence sequence(found);
+    if (!found.IsEmpty() && IsNumberedSequence(found)) {
       CZVKString member;
-      if (sequence.IsSequence() && sequence.GetExistingFileName(m_frameNumber.AsInteger(), member)) {
+      if (ZVKNumberedFileSequence(found).GetExistingFileName(m_frameNumber.AsInteger(), member)) {
         return member.AsWide();
       }
     }

@@ -146,6 +146,12 @@ class CMarloVideoTexture : public CQvVukTexture, public IAutoUIExtraRequirements
 
   // Whether the path's extension is AVI, MPG, MPEG, WMV or OGV, in any case.
   static bool IsVideoFile(const wchar_t* path);
+  // Whether the picture belongs to a numbered sequence: its name ends in a
+  // number and the file of a neighbouring number (one less or one more)
+  // exists; a lone picture whose name ends in digits is no sequence. first
+  // and last (when given) receive the run of existing numbers around its own.
+  static bool IsNumberedSequence(const wchar_t* path, int* first = nullptr,
+                                 int* last = nullptr);
   // The video file found from "video-filename" (empty when not found).
   CString FoundFile() const;
   // High XOR low half of the found file's last-write time; 0 when the text is

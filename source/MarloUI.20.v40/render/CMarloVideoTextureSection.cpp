@@ -18,7 +18,6 @@
 #include "CMarloApp.h"
 #include "CZVK_UTF.h"
 #include "CZVKFileDialogFilter.h"
-#include "ZVKNumberedFileSequence.h"
 #include "ZVKQvHostHelpers.h"
 #include "module/MarloUIModuleObjects.h"
 #include "panels/CMarloExpandingSection.h"
@@ -315,7 +314,7 @@ void CMarloVideoTextureSection::EnableDisableControls() {
   const CString path = QvVukFindFile(texture->Document(), text, found) ? found : text;
   const bool frames = CMarloVideoTexture::IsVideoFile(text) ||
                       (ZVKQvIsSupportedImageFile(text) &&
-                       ZVKNumberedFileSequence(path).IsSequence());
+                       CMarloVideoTexture::IsNumberedSequence(path));
   const bool transparent = texture->m_hasTransparentColor.AsBool();
   m_frameLabel.EnableWindow(TRUE);
   m_frame.EnableWindow(frames);

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ namespace {
 constexpr UINT kCodecNotListedText = 13026;
 constexpr UINT kNoLibraryText = 13063;
 constexpr UINT kNoFramesText = 13064;
+
+// The placeholder frame of a video's codec options: the frame's shape at most
+// this many pixels a side; and the frames' colour depth.
+constexpr int kLargestPlaceholderSide = 64;
+constexpr int kFrameBitsPerPixel = 24;
 
 // The library: one handle for the module, tried once.
 // The name is copied: a caller's string need not outlive the first use.
@@ -190,7 +196,7 @@ void MarloSetPxmLibraryName(const wchar_t* name) { LibraryName() = name != nullp
 CPXMWrapper::CPXMWrapper() { Open(); }
 
 CPXMWrapper::CPXMWrapper(const wchar_t* videoFile, int frameRate, int width, int height)
-    : m_frameRate(frameRate), m_videoFile(videoFile) {
+    : m_frameRate(frameRate), m_videoFile(videoFile), m_frameWidth(width), m_frameHeight(height) {
   if (!Open()) return;
   m_firstFrameFile = MakePlaceholderImage(width, height);
   m_frameNamePattern = m_firstFrameFile;
@@ -255,11 +261,23 @@ bool CPXMWrapper::BuildFrameList() {
   return true;
 }
 
-CZVKString CPXMWrapper::MakePlaceholderImage(int width, int height) {
+CZVKString CPXMWrapper::MakePlaceholderImage(int frameWidth, int frameHeight) {
   // Made anew every time, in a folder of this wrapper's own: a file left by
-  // another process or planted there never decides the frame format.
+  // another process or planted there never decides anything.
   m_placeholderFolder = MakePrivateFolder();
-  if (m_placeholderFolder.Length() == 0 || width <= 0 || height <= 0) return CZVKString();
+  if (m_placeholderFolder.Length() == 0 || frameWidth <= 0 || frameHeight <= 0)
+    return CZVKString();
+  // The frame's shape, at most kLargestPlaceholderSide pixels a side: the
+  // frame size is the wrapper's own (ImageInfo), so a frame of any size costs
+  // a small picture.
+  const int longer = std::max(frameWidth, frameHeight);
+  const auto side = [longer](int frameSide) {
+    if (longer <= kLargestPlaceholderSide) return frameSide;
+    return std::max(1, static_cast<int>(static_cast<long long>(frameSide) *
+                                        kLargestPlaceholderSide / longer));
+  };
+  const int width = side(frameWidth);
+  const int height = side(frameHeight);
   COrvexUiDib bitmap;
   if (!bitmap.CreateDib(width, height, 24, 0, nullptr)) return CZVKString();
   const COLORREF black = RGB(0, 0, 0);
@@ -324,6 +342,14 @@ int CPXMWrapper::VideoFrameCount(const wchar_t* file) {
 }
 
 bool CPXMWrapper::ImageInfo(int& width, int& height, int* third) {
+  if (m_frameWidth > 0 && m_frameHeight > 0) {
+    // Without its placeholder the wrapper has no frame list to describe.
+    if (m_firstFrameFile.Length() == 0) return false;
+    width = m_frameWidth;
+    height = m_frameHeight;
+    if (third != nullptr) *third = kFrameBitsPerPixel;
+    return true;
+  }
   PxmImage* image = Call(PxmImgCreate);
   if (image == nullptr) return false;
   bool read = Call(PxmSimpleReadImage, m_firstFrameFile.AsNarrow(), 0, image) == PXM_OK;

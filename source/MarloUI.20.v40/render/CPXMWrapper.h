@@ -25,8 +25,10 @@ class CPXMWrapper {
   // A wrapper for reading images and video information.
   CPXMWrapper();
   // A wrapper for choosing the codec options of the video file at the frame
-  // rate and size: the frame list holds one placeholder frame of that size,
-  // made anew in a temporary folder of its own.
+  // rate and size: the frame list holds one placeholder frame of the frame's
+  // shape, at most 64 pixels a side whatever the size, made anew in a
+  // temporary folder of its own. A size that is not positive makes no
+  // placeholder, so no frame list.
   CPXMWrapper(const wchar_t* videoFile, int frameRate, int width, int height);
   // Frees the frame list and the library instance, leaves the lock, and
   // removes the placeholder and its folder.
@@ -39,7 +41,9 @@ class CPXMWrapper {
   bool ReadImage(const wchar_t* file, int frameIndex, COrvexUiDib& bitmap);
   // The video's frame count; 0 without the library or for an unreadable file.
   int VideoFrameCount(const wchar_t* file);
-  // The size (and, when asked, bits per pixel) of the first frame file.
+  // The frame size (and, when asked, bits per pixel): for a wrapper made for a
+  // video, the size it was made with and 24 bits, once its placeholder exists;
+  // otherwise that of the first frame file, read. False when there is none.
   bool ImageInfo(int& width, int& height, int* third = nullptr);
 
   // The library's container format of the video file; when it recognises none,
@@ -84,6 +88,9 @@ class CPXMWrapper {
   PxmList* m_frameList = nullptr;
   // The folder this wrapper made for its placeholder; empty when none.
   CZVKString m_placeholderFolder;
+  // The frame size of a wrapper made for a video; 0 otherwise.
+  int m_frameWidth = 0;
+  int m_frameHeight = 0;
 };
 
 // The library's name as the wrapper loads it; tests in a process of their own

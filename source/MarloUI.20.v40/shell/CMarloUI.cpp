@@ -281,7 +281,12 @@ void CMarloUI::OnDocumentChanged(const bool& setsMerged, const bool& undone) {
 bool CMarloUI::IsRendering() { return g_rendering; }
 
 bool CMarloUI::RenderAnimation() {
-  if (g_rendering) return false;
+  // The commands that start renders have ended: a render that fails or is
+  // refused tells the host, for the program's exit status.
+  if (g_rendering) {
+    OrvexApp().ReportStartedWorkFailed();
+    return false;
+  }
 
   const CZVKString undoName = LocalizedString(kRenderUndoNameText);
   if (COrvexDoc* doc = OrvexApp().ActiveDoc()) {
@@ -314,5 +319,9 @@ bool CMarloUI::RenderAnimation() {
     }
   }
   Marlo2SDK::CMarloDocument document;
-  return document.Render(m_renderProgressDlg);
+  const bool rendered = document.Render(m_renderProgressDlg);
+  // Stopped by the person (Stop, or the window closed) is no failure.
+  const bool stopped = m_renderProgressDlg != nullptr && m_renderProgressDlg->IsCanceled();
+  if (!rendered && !stopped) OrvexApp().ReportStartedWorkFailed();
+  return rendered;
 }

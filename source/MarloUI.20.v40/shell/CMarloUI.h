@@ -79,7 +79,9 @@ class CMarloUI : public Marlo2SDK::CMarloEventSink {
   void Sleep();
   bool IsAsleep() const { return m_asleep != 0; }
   // True when the core's render of the active document's animation did;
-  // false at once while a render runs.
+  // false at once while a render runs. A render that fails or is refused
+  // (not one the person stopped) reports it to the host
+  // (COrvexApp::ReportStartedWorkFailed), since its command has ended.
   bool RenderAnimation();
   static bool IsRendering();
 

@@ -1,5 +1,7 @@
 #include "shell/CMarloUiSettings.h"
 
+#include <algorithm>
+
 #include "ZVKRegistryKey.h"
 #include "shell/CMarloUI.h"
 #include "shell/CMarloUiEventMachine.h"
@@ -74,8 +76,11 @@ void CMarloUiSettings::Load() {
   ReadFlag(kShowFrameNumbers, m_showFrameNumbers);
   ReadFlag(kRenderContentSelection, m_renderContentSelection);
   DWORD digits = 0;
+  // The registry may hold anything: every real box formats with this, so it
+  // is kept to what the options page offers.
   if (ZVKRegistryKey::ReadDword(HKEY_CURRENT_USER, kMainKey, kEditBoxDigits, digits))
-    m_editBoxDigits = static_cast<int>(digits);
+    m_editBoxDigits =
+        std::clamp(static_cast<int>(digits), kMinEditBoxDigits, kMaxEditBoxDigits);
 }
 
 void CMarloUiSettings::Save() {

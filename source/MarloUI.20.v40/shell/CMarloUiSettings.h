@@ -21,6 +21,10 @@ class CMarloUiSettings {
  public:
   static const wchar_t kMainKey[];
   static const wchar_t kColorsKey[];
+  // The decimals of the real-number boxes that the options page offers; a
+  // stored "EditBoxDigits" outside them is read as the nearer bound.
+  static constexpr int kMinEditBoxDigits = 1;
+  static constexpr int kMaxEditBoxDigits = 7;
 
   // The defaults, then what the registry holds.
   CMarloUiSettings();

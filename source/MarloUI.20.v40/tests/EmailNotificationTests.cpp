@@ -246,29 +246,43 @@ TEST_F(EmailNotice, AFrameTheCoreNeverReportsEndsTheFrameNotices) {
   EXPECT_NE(std::string::npos, listener.Summary(2, "text").find("Frame 10 "));
 }
 
-TEST_F(EmailNotice, UnusableSettingsSendNothingDuringTheRender) {
+TEST_F(EmailNotice, UnusableSettingsSendNothingDuringTheRenderAndSayWhy) {
   SmtpListener listener;
   struct Case {
     const char* name;
     std::function<void(Stored&)> change;
+    // What the one line printed at each render start names; none while the
+    // notices are off.
+    const wchar_t* why;
   };
   const Case cases[] = {
-      {"notices disabled", [](Stored& s) { s.enabled = 0; }},
-      {"interval 0 with frame notices", [](Stored& s) { s.interval = 0; }},
-      {"negative interval", [](Stored& s) { s.interval = -2; }},
-      {"port 49152", [](Stored& s) { s.port = 49152; }},
-      {"gateway the lookup refuses", [](Stored& s) { s.gateway = L"mail.nowhere.test"; }},
-      {"no gateway", [](Stored& s) { s.gateway = L""; }},
-      {"receiver's domain unknown", [](Stored& s) { s.receiver = L"someone@nowhere.test"; }},
-      {"no sender", [](Stored& s) { s.sender = L""; }},
-      {"sender without a name", [](Stored& s) { s.sender = L"@example.org"; }},
-      {"CR in the subject", [](Stored& s) { s.subject = L"Walk\rBcc: spy@example.org"; }},
-      {"LF in the subject", [](Stored& s) { s.subject = L"Walk\nBcc: spy@example.org"; }},
+      {"notices disabled", [](Stored& s) { s.enabled = 0; }, nullptr},
+      {"interval 0 with frame notices", [](Stored& s) { s.interval = 0; }, L"frame interval"},
+      {"negative interval", [](Stored& s) { s.interval = -2; }, L"frame interval"},
+      {"port 49152", [](Stored& s) { s.port = 49152; }, L"port 49152"},
+      {"gateway the lookup refuses", [](Stored& s) { s.gateway = L"mail.nowhere.test"; },
+       L"SMTP gateway \"mail.nowhere.test\" cannot be found"},
+      {"no gateway", [](Stored& s) { s.gateway = L""; }, L"SMTP gateway is missing"},
+      {"receiver's domain unknown", [](Stored& s) { s.receiver = L"someone@nowhere.test"; },
+       L"receiver address \"someone@nowhere.test\""},
+      {"no sender", [](Stored& s) { s.sender = L""; }, L"sender address is missing"},
+      {"sender without a name", [](Stored& s) { s.sender = L"@example.org"; },
+       L"sender address \"@example.org\""},
+      {"CR in the subject", [](Stored& s) { s.subject = L"Walk\rBcc: spy@example.org"; },
+       L"subject holds a control character"},
+      {"LF in the subject", [](Stored& s) { s.subject = L"Walk\nBcc: spy@example.org"; },
+       L"subject holds a control character"},
       {"LF in the receiver",
-       [](Stored& s) { s.receiver = L"animator@example.org\nspy@example.org"; }},
-      {"CR in the sender", [](Stored& s) { s.sender = L"render@example.org\r"; }},
-      {"tab in the gateway", [](Stored& s) { s.gateway = L"127.0.0.1\t"; }},
+       [](Stored& s) { s.receiver = L"animator@example.org\nspy@example.org"; },
+       L"receiver address holds a control character"},
+      {"CR in the sender", [](Stored& s) { s.sender = L"render@example.org\r"; },
+       L"sender address holds a control character"},
+      {"tab in the gateway", [](Stored& s) { s.gateway = L"127.0.0.1\t"; },
+       L"SMTP gateway holds a control character"},
   };
+  const std::wstring off = MarloUI().LocalizedString(12008).AsWide();
+  const std::wstring offStart = off.substr(0, off.find(L"%S"));
+  ASSERT_FALSE(offStart.empty());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Stored s = At(listener);
@@ -276,10 +290,27 @@ TEST_F(EmailNotice, UnusableSettingsSendNothingDuringTheRender) {
     Store(s);
     CMarloEmailNotification notice;
     EXPECT_FALSE(notice.EnableEmailNotification() && notice.AreSettingsUsable());
+    host.ClearPrinted();
     Render(notice, 1, 3);
     Render(notice, 1, 3, true);
     EXPECT_FALSE(notice.IsActive());
     EXPECT_EQ(0, listener.MessageCount());
+    const std::wstring printed = host.Printed();
+    if (c.why == nullptr) {
+      EXPECT_EQ(L"", printed) << Narrow(printed);
+      continue;
+    }
+    // One line a render, the reason in it, no field's text that breaks lines.
+    std::vector<std::wstring> lines;
+    for (std::size_t at = 0, end; (end = printed.find(L'\n', at)) != std::wstring::npos;
+         at = end + 1)
+      lines.push_back(printed.substr(at, end - at));
+    ASSERT_EQ(2u, lines.size()) << Narrow(printed);
+    for (const std::wstring& line : lines) {
+      EXPECT_EQ(0u, line.find(offStart)) << Narrow(line);
+      EXPECT_NE(std::wstring::npos, line.find(c.why)) << Narrow(line);
+      EXPECT_EQ(std::wstring::npos, line.find(L"spy@")) << Narrow(line);
+    }
   }
   // Frame notices off make an interval of 0 harmless.
   Stored s = At(listener);

@@ -74,6 +74,20 @@ void operator delete(void* memory, std::size_t size) noexcept {
     g_deleted[g_deletedCount++] = memory;
   std::free(memory);
 }
+// The other forms of the pair, so that every block is given back by the
+// allocator that made it: the library's own (a sanitizer's among them) do
+// not pass through the two above.
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <COrvexCommand.h>
 #include <COrvexCommandContext.h>
 #include <COrvexDoc.h>
+#include <COrvexDocProperties.h>
 #include <COrvexEventWatcher.h>
 #include <COrvexLayerTable.h>
 #include <COrvexLightTable.h>
@@ -17,6 +18,7 @@
 #include <COrvexViewport.h>
 #include <ScopedTempFolder.h>
 #include <XG_3dPoint.h>
+#include <XG_kmfView.h>
 #include <gtest/gtest.h>
 #include <win32/Clock.h>
 #include <win32/InputEvents.h>
@@ -868,5 +870,44 @@ std::string RenameCaseName(const ::testing::TestParamInfo<RenameCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EntityTreeRenames, ::testing::ValuesIn(RenameCases()),
                          RenameCaseName);
+
+// Named views never reach the tree (they have no cached entities), so their
+// rename is taken on its own: a record is added under the new name and the
+// old one goes, which must not touch another named view.
+TEST_F(EntityTreeCommands, ANamedViewTakesNoNameAnotherNamedViewHas) {
+  struct Case {
+    const char* name;
+    const wchar_t* text;
+    bool renamed;
+    std::vector<std::wstring> names;  // the table afterwards, in order
+  };
+  const Case cases[] = {
+      {"a free name", L"Top", true, {L"Side", L"Back", L"Top"}},
+      {"its own name in another case", L"FRONT", true, {L"FRONT", L"Side", L"Back"}},
+      {"another view's name", L"Side", false, {L"Front", L"Side", L"Back"}},
+      {"another view's name in another case", L"back", false, {L"Front", L"Side", L"Back"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    COrvexDocProperties& table = Doc().Properties();
+    while (table.NamedViewCount() > 0) table.DeleteNamedView(0);
+    for (const wchar_t* name : {L"Front", L"Side", L"Back"})
+      host.AddNamedView(name, XG_3dPoint(0, -10 - table.NamedViewCount(), 0), XG_3dPoint(0, 0, 0));
+    const XG_3dPoint sideCamera = table.NamedView(L"Side")->Viewport().CameraLocation();
+    host.ClearPrinted();
+
+    EXPECT_EQ(c.renamed, CMarloEntityTreeDlg::RenameNamedView(Doc(), L"Front", c.text));
+    std::vector<std::wstring> names;
+    for (int i = 0; i < table.NamedViewCount(); ++i)
+      names.emplace_back(table.NamedView(i)->Name().Array());
+    EXPECT_EQ(c.names, names);
+    EXPECT_TRUE(table.NamedView(L"Side")->Viewport().CameraLocation() == sideCamera)
+        << "the other view keeps its camera";
+    EXPECT_EQ(c.renamed ? L"" : L"Another named view already has the name \"" +
+                                    std::wstring(c.text) + L"\".\n",
+              host.Printed());
+  }
+  EXPECT_FALSE(CMarloEntityTreeDlg::RenameNamedView(Doc(), L"Attic", L"Loft")) << "no such view";
+}
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -515,22 +516,46 @@ TEST_F(KeyframeEditorSectionsExpression, DefaultsResetOnlyExistingExpressions) {
 TEST_F(KeyframeEditorSectionsExpression, TheEditsUndoKeepsTheWholeText) {
   std::wstring longEquation = L"t";
   while (longEquation.size() < 400) longEquation += L"+t";
-  const GUID a = Box(L"A", {{Ids::RotationX, longEquation.c_str()}});
-  Select({a}, {Ids::RotationX});
-  Open();
-  ASSERT_EQ(longEquation, Edit().UndoText.AsWide());
-  Retype(L"t*2");
-  EXPECT_EQ(1, Edit().SendMessage(WM_UNDO));
-  EXPECT_EQ(longEquation, TextOf(Edit()));
-  EXPECT_TRUE(Edit().GetModify());
-  int start = 0, end = 0;
-  Edit().GetSel(start, end);
-  EXPECT_EQ(static_cast<int>(longEquation.size()), end) << "the caret at the end";
-  EXPECT_EQ(1, Edit().SendMessage(WM_UNDO));
-  EXPECT_EQ(L"t*2", TextOf(Edit())) << "a second undo gives back what the first replaced";
-  EXPECT_EQ(1, Edit().SendMessage(WM_UNDO));
-  PressEnter();
-  EXPECT_EQ(longEquation, Expression(a, Ids::RotationX)->equation) << "nothing cut";
+  // The menu's undo (WM_UNDO) and Ctrl+Z typed in the edit (which the edit
+  // turns into EM_UNDO) swap alike.
+  struct Way {
+    const char* name;
+    std::function<void()> undo;
+  };
+  const Way ways[] = {
+      {"WM_UNDO", [this] { EXPECT_EQ(1, Edit().SendMessage(WM_UNDO)); }},
+      {"Ctrl+Z typed",
+       [this] {
+         Edit().SetFocus();
+         input::TypeKey('Z', false, true);
+         Pump();
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    CloseSection();
+    const GUID a = Box(L"A", {{Ids::RotationX, longEquation.c_str()}});
+    Select({a}, {Ids::RotationX});
+    Open();
+    ASSERT_EQ(longEquation, Edit().UndoText.AsWide());
+    Retype(L"t*2");
+    // Typed on: the edit's own undo would take back only this.
+    Edit().SetFocus();
+    input::TypeText(L"+1");
+    Pump();
+    ASSERT_EQ(L"t*2+1", TextOf(Edit()));
+    way.undo();
+    EXPECT_EQ(longEquation, TextOf(Edit()));
+    EXPECT_TRUE(Edit().GetModify());
+    int start = 0, end = 0;
+    Edit().GetSel(start, end);
+    EXPECT_EQ(static_cast<int>(longEquation.size()), end) << "the caret at the end";
+    way.undo();
+    EXPECT_EQ(L"t*2+1", TextOf(Edit())) << "a second undo gives back what the first replaced";
+    way.undo();
+    PressEnter();
+    EXPECT_EQ(longEquation, Expression(a, Ids::RotationX)->equation) << "nothing cut";
+  }
 }
 
 // The section's picture with the pop-up list drawn where it lies on the

@@ -467,6 +467,63 @@ TEST_F(NamedViewAnimation, OkKeysEachViewAtItsStepAndAgainAfterItsHold) {
   }
 }
 
+// Ticks are ints: 22 rows 99,999,999 ticks apart reach tick 2,099,999,979;
+// a 23rd row, or a hold on the 22nd, would pass 2,147,483,647. Such a
+// sequence writes nothing: a message says so and the dialog stays open.
+TEST_F(NamedViewAnimation, OkRefusesASequenceThatWouldPassTheLastTick) {
+  const std::vector<std::wstring> all = {L"Alpha", L"Bravo", L"Charlie", L"Delta", L"apex"};
+  struct Case {
+    const char* name;
+    std::vector<std::wstring> lastAdded;  // after four times all five
+    const wchar_t* lastHold;
+    bool written;
+  };
+  const Case cases[] = {
+      {"22 rows fit", {L"Alpha", L"Bravo"}, L"0", true},
+      {"a 23rd row", {L"Alpha", L"Bravo", L"Charlie"}, L"0", false},
+      {"a hold on the 22nd row", {L"Alpha", L"Bravo"}, L"99999998", false},
+  };
+  constexpr int kTicks = 99999999;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OrvexApp().SetActiveView(host.Doc().NewView());
+    bool openAfterOk = false;
+    const COrvexCommand::result result = RunWizard([&](HWND dialog) {
+      for (int i = 0; i < 4; ++i) AddViews(dialog, all);
+      AddViews(dialog, c.lastAdded);
+      SetTicks(dialog, kTicks);
+      const int last = static_cast<int>(Rows(dialog).size()) - 1;
+      TypeHold(dialog, last, c.lastHold);
+      EXPECT_EQ(c.lastHold, Rows(dialog)[static_cast<std::size_t>(last)].second);
+      if (c.written) return std::wstring(L"OK");
+      Click(dialog, IDOK);
+      openAfterOk = IsWindow(dialog) && IsWindowVisible(dialog);
+      return std::wstring(L"Cancel");
+    });
+    std::vector<std::wstring> messages;
+    for (const orvex::UserAnswerRecord& record : orvex::UserInputLog()) {
+      if (record.question.kind == orvex::UserQuestionKind::MessageBox)
+        messages.push_back(record.question.text);
+    }
+    const Keys keys = NamedKeys();
+    if (c.written) {
+      EXPECT_EQ(COrvexCommand::success, result);
+      EXPECT_TRUE(messages.empty());
+      EXPECT_EQ(22u, keys.size());
+      if (keys.empty()) continue;
+      EXPECT_EQ(21 * kTicks, keys.rbegin()->first);
+      EXPECT_EQ(L"Bravo", keys.rbegin()->second);
+    } else {
+      EXPECT_EQ(COrvexCommand::cancel, result);
+      EXPECT_TRUE(openAfterOk);
+      EXPECT_TRUE(keys.empty());
+      EXPECT_EQ(1u, messages.size());
+      if (messages.empty()) continue;
+      EXPECT_NE(std::wstring::npos, messages[0].find(L"past the last tick 2147483647"));
+    }
+  }
+}
+
 TEST_F(NamedViewAnimation, WhereTheKeyframesGo) {
   const GUID firstSet = Marlo2SDK::CMarloAnimations().ActiveAnimation();
   struct Case {

@@ -2,7 +2,8 @@
 // first selected object when the selection agrees, none when it does not; a
 // deleted target is not listed; an invalid target is drawn grey; removing a
 // last constraint takes the keyframes that only served it; renaming a row
-// renames the target; the add menu's entries and the look-along type.
+// renames the target; the add menu's entries and the look-along type, and
+// its second entry through the command to the constraint stored.
 
 #include <COrvexCommandManager.h>
 #include <gtest/gtest.h>
@@ -184,6 +185,8 @@ TEST_F(ObjectPropertiesPageConstraint, EditingARowsNameRenamesTheTarget) {
 }
 
 TEST_F(ObjectPropertiesPageConstraint, TheAddMenuOffersTheFiveKindsAndTheSecondRunsLookAlongOfItsType) {
+  // The command the second entry runs, registered as the plug-in registers it.
+  CMarloObjectConstraintLookAlongCmd registered;
   Constraints& section = ShowConstraints();
   SelectNone();
   Reread();
@@ -207,8 +210,7 @@ TEST_F(ObjectPropertiesPageConstraint, TheAddMenuOffersTheFiveKindsAndTheSecondR
 
   COrvexCommand* command =
       OrvexApp().CommandManager().LookupEnglishCommandName(L"MarloConstrainObjectLookAlong");
-  if (command == nullptr) GTEST_SKIP() << "the look-along command is not in this build";
-  // The plug-in's own command of that name.
+  ASSERT_NE(nullptr, command);
   auto* lookAlong = static_cast<CMarloObjectConstraintLookAlongCmd*>(command);
   // Its objects prompt shows the type it runs with; nothing answers it.
   orvex::ResetUserInput();
@@ -219,6 +221,54 @@ TEST_F(ObjectPropertiesPageConstraint, TheAddMenuOffersTheFiveKindsAndTheSecondR
   EXPECT_TRUE(shown);
   EXPECT_TRUE(IsEqualGUID(kMarloConstraintLookAlong, lookAlong->ConstraintType()))
       << "the command goes back to its first type after the run";
+}
+
+// The add menu's second entry, through the look-along command it runs and the
+// heading command that one runs by name, to the constraint stored: of the
+// entry's type, in one undo record, with the selection back and listed.
+TEST_F(ObjectPropertiesPageConstraint, TheAddMenusSecondEntryStoresALookAlongOfItsType) {
+  // The curve commands key the timeline window's last tick.
+  ASSERT_TRUE(MarloUI().Initialize());
+  CMarloObjectConstraintLookAlongCmd lookAlong;
+  CMarloObjectConstraintHeadingCmd heading;
+  const GUID path =
+      host.AddCurve(XG_3dPoint(0, 10, 0), XG_3dPoint(10, 10, 0), L"Path")->ModelObjectId();
+  const GUID object = Constrained({});
+  SelectOnly({object});
+  Constraints& section = ShowConstraints();
+  ASSERT_TRUE(IsEnabled(section, Constraints::kAddButton));
+
+  orvex::ResetUserInput();
+  orvex::QueueUserAnswer(2);                // the menu's second entry
+  orvex::QueueUserTextAnswer(L"_Leave");   // the heading step keeps the heading
+  orvex::QueueUserTextAnswer(L"Path");     // the target
+  UndoCounter undo(Doc());
+  Click(section, Constraints::kAddButton);
+  EXPECT_EQ(0u, orvex::QueuedUserAnswerCount());
+  std::vector<orvex::UserQuestionKind> asked;
+  for (const orvex::UserAnswerRecord& record : orvex::UserInputLog())
+    asked.push_back(record.question.kind);
+  using Kind = orvex::UserQuestionKind;
+  EXPECT_EQ((std::vector<Kind>{Kind::PopupMenu, Kind::Point, Kind::Object}), asked)
+      << "the menu, the heading step, the target";
+
+  const std::vector<std::pair<GUID, GUID>> stored = Stored(object, [](CMarloSmartObject& h) {
+    std::vector<std::pair<GUID, GUID>> records;
+    h.ObjectConstraints()->ResetConstraintEnumerator();
+    while (Marlo2SDK::IMarloConstraint* c = h.ObjectConstraints()->NextConstraint())
+      records.emplace_back(c->Target(), c->Type());
+    return records;
+  });
+  ASSERT_EQ(1u, stored.size());
+  EXPECT_TRUE(IsEqualGUID(path, stored[0].first));
+  EXPECT_TRUE(IsEqualGUID(kMarloConstraintLookAlongNormal, stored[0].second));
+  EXPECT_EQ(UiText(Constraints::kUndoRecordText), undo.Newest());
+  EXPECT_TRUE(Doc().LookupObject(object)->IsSelected());
+  // The target picked is selected too; the object alone lists the new row.
+  SelectOnly({object});
+  Reread();
+  ASSERT_EQ(std::vector<std::wstring>{L"Path"}, Names(section));
+  EXPECT_EQ(UiText(6411), std::wstring(section.List().GetItemText(0, 1).GetString()));
 }
 
 }  // namespace

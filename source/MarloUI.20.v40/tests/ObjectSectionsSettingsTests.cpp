@@ -200,9 +200,6 @@ TEST_F(ObjectSectionsSettings, AClickWritesTheBoxsStateToEveryObjectInOneUndoRec
     std::vector<Object> objects;
     bool written;
     DWORD kindAfter;
-    // "Locked to pivot" ends its record before the objects commit: the
-    // record stays empty, and the host keeps no empty record.
-    int undoRecords = 1;
   };
   const Case cases[] = {
       {"mixed looping: indeterminate counts as off, the box is plain again",
@@ -220,8 +217,8 @@ TEST_F(ObjectSectionsSettings, AClickWritesTheBoxsStateToEveryObjectInOneUndoRec
        {Animated(With(7, true)), Animated(With(7, false))},
        false,
        BS_AUTO3STATE},
-      {"locked to pivot: written after its record ended", Settings::kLockedToPivotBox,
-       {Animated(kDefaults)}, false, BS_AUTOCHECKBOX, 0},
+      {"locked to pivot", Settings::kLockedToPivotBox, {Animated(kDefaults), kPlain}, false,
+       BS_AUTOCHECKBOX},
       {"animation off", Settings::kEnabledBox, {Animated(kDefaults), Animated(kDefaults)}, false,
        BS_AUTOCHECKBOX},
   };
@@ -244,8 +241,7 @@ TEST_F(ObjectSectionsSettings, AClickWritesTheBoxsStateToEveryObjectInOneUndoRec
       EXPECT_EQ(With(index, c.written, before[i]), StoredValues(ids[i]))
           << "only the clicked setting changes";
     }
-    ASSERT_EQ(c.undoRecords, undo.Added());
-    if (c.undoRecords == 0) continue;
+    ASSERT_EQ(1, undo.Added());
     EXPECT_EQ(UiText(Settings::kUndoRecordText), undo.Newest());
 
     ASSERT_TRUE(Doc().Undo());

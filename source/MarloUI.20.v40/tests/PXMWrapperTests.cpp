@@ -360,6 +360,45 @@ TEST_F(PXMWrapperTest, ThePlaceholderShowsAFrameAndBothDiagonals) {
   EXPECT_EQ(bitmap.GetPixel(6, 2), white);
 }
 
+// The placeholder has the frame's shape at most 64 pixels a side, whatever
+// the frame size (a codec line for a huge stored size allocated the whole
+// frame); the frame size itself is the wrapper's.
+TEST_F(PXMWrapperTest, AnyFrameSizeCostsASmallPlaceholderOfTheFramesShape) {
+  struct Case {
+    int width;
+    int height;
+    int placeholderWidth;
+    int placeholderHeight;
+  };
+  // Small first: a wrong placeholder shows before a large frame is tried.
+  const Case cases[] = {{9, 5, 9, 5},          {64, 64, 64, 64},      {320, 200, 64, 40},
+                        {1920, 1080, 64, 36},  {10000, 1, 64, 1},     {1, 10000, 1, 64},
+                        {100000, 50000, 64, 32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    const auto before = PlaceholderFolders();
+    CPXMWrapper wrapper(Video("f.mp4").c_str(), 25, c.width, c.height);
+    std::vector<std::string> made;
+    for (const std::string& folder : PlaceholderFolders())
+      if (before.count(folder) == 0) made.push_back(folder);
+    ASSERT_EQ(made.size(), 1u);
+    COrvexUiDib bitmap;
+    CPXMWrapper reader;
+    const fs::path placeholder = fs::temp_directory_path() / made[0] / "zvktemp00.bmp";
+    ASSERT_TRUE(reader.ReadImage(placeholder.wstring().c_str(), 0, bitmap));
+    ASSERT_EQ(bitmap.Width(), c.placeholderWidth);
+    ASSERT_EQ(bitmap.Height(), c.placeholderHeight);
+    int width = 0;
+    int height = 0;
+    int bits = 0;
+    ASSERT_TRUE(wrapper.ImageInfo(width, height, &bits));
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+    EXPECT_EQ(bits, 24);
+    EXPECT_EQ(std::wstring(wrapper.CodecName().AsWide()), L"H.264");
+  }
+}
+
 // Without the library every call answers nothing. Binding is tried once per
 // process, so this runs in a process of its own that names a missing library.
 TEST_F(PXMWrapperTest, WithoutTheLibraryEverythingAnswersZero) {

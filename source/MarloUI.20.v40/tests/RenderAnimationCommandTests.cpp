@@ -68,13 +68,14 @@ class RenderAnimationCommand : public marloui_testing::UiCommandTest {
     EXPECT_EQ(0u, CMarloRenderAnimationCmd::PendingRenderTimer());
   }
 
-  // Settings whose render makes no frame: one frame, looped, is none.
+  // Settings whose render makes no frame: one frame, looped, is none. The
+  // render takes them (a full output folder), so it starts and ends.
   static void ResetSettings() {
     EditSettings([](IMarloAnimationProperties& p) {
       p.SetTargetView(GUID{});
       p.SetImageTypeString(L"BMP");
       p.SetVideoType(2);
-      p.SetOutputPath(L"");
+      p.SetOutputPath(L"/");
       p.SetFilename(L"");
       p.SetStartTick(0);
       p.SetStopTick(99);
@@ -211,6 +212,37 @@ TEST_F(RenderAnimationCommand, ScriptedOptionsWriteWhatWasEntered) {
        [](const std::wstring& folder) {
          EXPECT_EQ(folder, ReadText(&IMarloAnimationProperties::OutputPath));
        }},
+      // "=value", as every other option takes its value.
+      {"an output folder given with the option", none,
+       [](const std::wstring& folder) {
+         return L"-_MarloRenderAnimation _File _OutputFolder=\"" + folder + L"/\" _Enter _Enter";
+       },
+       COrvexApp::script_success,
+       [](const std::wstring& folder) {
+         EXPECT_EQ(folder, ReadText(&IMarloAnimationProperties::OutputPath));
+       }},
+      {"a file name given with the option", none,
+       fixed(L"-_MarloRenderAnimation _File _File=Clip _Enter _Enter"), COrvexApp::script_success,
+       [](const std::wstring&) {
+         EXPECT_EQ(L"Clip", ReadText(&IMarloAnimationProperties::Filename));
+       }},
+      // Found from the current folder, kept in full: the render takes no
+      // relative folder.
+      {"a relative output folder is stored in full", none,
+       [](const std::wstring& folder) {
+         const std::wstring relative =
+             std::filesystem::relative(folder, std::filesystem::current_path()).wstring();
+         EXPECT_NE(L'/', relative.front());
+         return L"-_MarloRenderAnimation _File _OutputFolder=\"" + relative +
+                L"\" _Enter _Enter";
+       },
+       COrvexApp::script_success,
+       [](const std::wstring& folder) {
+         const std::wstring stored = ReadText(&IMarloAnimationProperties::OutputPath);
+         ASSERT_FALSE(stored.empty());
+         EXPECT_EQ(L'/', stored.front()) << CZVKString(stored.c_str()).AsNarrow();
+         EXPECT_TRUE(std::filesystem::equivalent(stored, folder));
+       }},
       {"the root folder keeps its one separator", none,
        fixed(L"-_MarloRenderAnimation _File _OutputFolder / _Enter _Enter"),
        COrvexApp::script_success,
@@ -259,16 +291,28 @@ TEST_F(RenderAnimationCommand, ScriptedOptionsWriteWhatWasEntered) {
          EXPECT_EQ(50, Read(&IMarloAnimationProperties::StopTick));
          EXPECT_FALSE(Read(&IMarloAnimationProperties::Loopable));
        }},
-      // The host refuses the value and cancels the group; the next Enter
-      // answers the top prompt.
-      {"a stop tick past the timeline ends the frame group without writing", none,
-       fixed(L"-_MarloRenderAnimation _Frames _StartTick=10 _StopTick=100 _Enter"),
-       COrvexApp::script_success,
+      // A value the host refuses in a script cancels the whole command, not
+      // only its group: nothing is written and no render starts.
+      {"a stop tick past the timeline cancels the command", none,
+       fixed(L"-_MarloRenderAnimation _Frames _StartTick=10 _StopTick=100 _Enter _Enter"),
+       COrvexApp::script_failed,
        [](const std::wstring&) {
          EXPECT_EQ(0, Read(&IMarloAnimationProperties::StartTick));
          EXPECT_EQ(99, Read(&IMarloAnimationProperties::StopTick));
        },
-       L"The value of StopTick must lie from 0 to 99.\n"},
+       L"The value of StopTick must lie from 0 to 99.\n", false},
+      {"a number of frames out of range cancels the command", none,
+       fixed(L"-_MarloRenderAnimation _Size _NumberOfFrames=1000000000 _Enter _Enter"),
+       COrvexApp::script_failed,
+       [](const std::wstring&) {
+         EXPECT_EQ(1, Read(&IMarloAnimationProperties::FramesToRender));
+       },
+       L"The value of NumberOfFrames must lie from 1 to 60000.\n", false},
+      {"a misspelled option in a group cancels the command", none,
+       fixed(L"-_MarloRenderAnimation _Size _Width=640 _Hieght=360 _Enter _Enter"),
+       COrvexApp::script_failed,
+       [](const std::wstring&) { EXPECT_EQ(100, Read(&IMarloAnimationProperties::Width)); },
+       L"Unknown option: Hieght\n", false},
       {"the file group", none,
        fixed(L"-_MarloRenderAnimation _File _CreateVideo=_Yes _VideoType=_MPG _OverwriteFiles "
              L"_DeleteFrames=_Yes _InitialFrameSuffix=7 _File Clip _ImageType=_JPG _Enter _Enter"),

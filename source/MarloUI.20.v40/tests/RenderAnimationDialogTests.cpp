@@ -395,6 +395,78 @@ TEST_F(RenderDialog, TheCodecLineSaysWhetherAVideoIsMade) {
   });
 }
 
+TEST_F(RenderDialog, ApplyRefusesWhatTheRenderWouldRefuseAndSaysWhichSetting) {
+  const std::wstring base = out.Path().wstring();
+  struct Case {
+    const char* name;
+    std::wstring fileName;
+    std::wstring folder;  // typed with "Other"; none of them exists
+    UINT text;
+  };
+  const Case cases[] = {
+      {"a slash in the name", L"a/b", base, 5228},
+      {"a backslash in the name", L"a\\b", base, 5228},
+      {"a quote in the name", L"wa\"lk", base, 5228},
+      {"a wildcard in the name", L"walk*", base, 5228},
+      {"a question mark in the name", L"walk?", base, 5228},
+      {"a control character in the name", L"wa\x01lk", base, 5228},
+      // Refused before the question whether to make it: no such folder is
+      // made.
+      {"a wildcard in a new folder", L"walk", base + L"/new*", 5229},
+      {"a quote in a new folder", L"walk", base + L"/new\"", 5229},
+      {"a tab in a new folder", L"walk", base + L"/new\tdir", 5229},
+      {"a relative folder", L"walk", L"render-dialog-relative/new", 5230},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orvex::ResetUserInput();
+    Run([&](HWND dialog) {
+      Click(dialog, 1091);
+      TypeText(dialog, kName, c.fileName.c_str());
+      TypeText(dialog, kFolder, c.folder.c_str());
+      orvex::QueueUserTextAnswer(L"OK");
+      Apply(dialog);
+      // The dialog stays as the person left it, to be mended.
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kApply)));
+      return L"Close";
+    });
+    EXPECT_EQ(std::vector<std::wstring>{Text(c.text)}, Asked());
+    WithSettings([&](IMarloAnimationProperties& p) {
+      EXPECT_STREQ(L"walk", p.Filename().Array());
+      EXPECT_EQ(base, p.OutputPath().Array());
+    });
+    EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
+    EXPECT_FALSE(std::filesystem::exists("render-dialog-relative"));
+  }
+}
+
+TEST_F(RenderDialog, AFrameSizeBeyondTheRendersShowsAsTheLargestAndCostsTheCodecLineLittle) {
+  // A size from a model file; the codec line is made at opening.
+  WithSettings([](IMarloAnimationProperties& p) {
+    p.SetResolutionType(2);
+    p.SetWidth(100000);
+    p.SetHeight(100000);
+    p.SetCreateVideo(true);
+    p.SetVideoType(4);
+  });
+  Run([&](HWND dialog) {
+    EXPECT_EQ(10000, NumberEdit(dialog, 1072).GetIntegerValue());
+    EXPECT_EQ(10000, NumberEdit(dialog, 1073).GetIntegerValue());
+    EXPECT_EQ(10000.0, NumberEdit(dialog, 1072).GetMaximum());
+    EXPECT_FALSE(ItemText(dialog, kCodecLine).empty());
+    EXPECT_NE(Text(5224), ItemText(dialog, kCodecLine));
+    // Any change enables Apply, which writes the size shown.
+    TypeNumber(dialog, kFramesToRender, 48);
+    Apply(dialog);
+    return L"Close";
+  });
+  EXPECT_TRUE(Asked().empty());
+  WithSettings([](IMarloAnimationProperties& p) {
+    EXPECT_EQ(10000, p.Width());
+    EXPECT_EQ(10000, p.Height());
+  });
+}
+
 // ---- Renderers
 
 constexpr GUID kTestRendererId = {

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <mfc/AfxModuleState.h>
 #include <win32/ImageFiles.h>
+#include <win32/InputEvents.h>
+#include <win32/Messages.h>
 #include <win32/UserInput.h>
 
 #include <algorithm>
@@ -275,6 +277,56 @@ TEST_F(RenderFileCollection, RenderDuringAnEditTakesTheEditorsText) {
   });
   EXPECT_TRUE(RunRenderFileCollectionDialog(Collection()));
   EXPECT_EQ(Path("c.KMF"), std::wstring(Collection().Text().AsWide()));
+}
+
+// Enter and Escape typed in the list's editor end the edit and stay there:
+// the dialog's own Enter (Render, its default button) and Escape (Cancel)
+// never see them.
+TEST_F(RenderFileCollection, EnterAndEscapeInTheEditorEndTheEditAndLeaveTheDialogOpen) {
+  Collection().SetText((Path("a.kmf") + L";" + Path("c.KMF")).c_str());
+  struct Step {
+    const char* name;
+    int key;
+    std::vector<std::wstring> lines;
+  };
+  const std::wstring typed = folder.Wide("typed.kmf");
+  const Step steps[] = {
+      {"Enter takes the text", VK_RETURN, {typed, Path("c.KMF")}},
+      {"Escape keeps it", VK_ESCAPE, {typed, Path("c.KMF")}},
+  };
+  std::vector<std::vector<std::wstring>> lines;
+  std::vector<bool> editing;
+  std::vector<bool> open;
+  std::vector<std::wstring> stored;
+  orvex::QueueUserDialogActions([&](HWND dialog) {
+    CMarloFileListBox& list = DialogOf(dialog).FileList();
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      list.SetCurSel(0);
+      list.SetFocus();
+      orvex::input::TypeKey(VK_F2);
+      orvex::PumpPendingMessages();
+      EXPECT_TRUE(list.IsEditing());
+      orvex::input::TypeText(step.key == VK_RETURN ? typed : std::wstring(L"thrown away"));
+      orvex::input::TypeKey(step.key);
+      orvex::PumpPendingMessages();
+      lines.push_back(ListLines(dialog));
+      editing.push_back(list.IsEditing());
+      open.push_back(IsWindowVisible(dialog) != FALSE);
+      stored.push_back(Collection().Text().AsWide());
+    }
+    return std::wstring(L"Render");
+  });
+  EXPECT_TRUE(RunRenderFileCollectionDialog(Collection()));
+  ASSERT_EQ(std::size(steps), lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(steps[i].name);
+    EXPECT_EQ(steps[i].lines, lines[i]);
+    EXPECT_FALSE(editing[i]);
+    EXPECT_TRUE(open[i]);
+    EXPECT_EQ(Path("a.kmf") + L";" + Path("c.KMF"), stored[i]) << "nothing rendered yet";
+  }
+  EXPECT_EQ(typed + L";" + Path("c.KMF"), std::wstring(Collection().Text().AsWide()));
 }
 
 TEST_F(RenderFileCollection, TheBarsTooltipsAreTheLocalisedTextsInAZeroFilledBuffer) {

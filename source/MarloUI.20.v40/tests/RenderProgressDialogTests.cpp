@@ -167,11 +167,17 @@ TEST_F(RenderProgress, StopAndClosingTheWindowCancelTheRenderAndTheHostCommand) 
   struct Case {
     const char* how;
     bool destroy;
+    bool ended;  // the render ended before
+    bool hostCommandCancelled;
   };
-  for (const Case c : {Case{"Stop", false}, Case{"window destroyed", true}}) {
+  // The window of an ended render goes when the next render starts: there is
+  // no command of the frame loop left to cancel, and nothing is printed.
+  for (const Case c : {Case{"Stop", false, false, true}, Case{"window destroyed", true, false, true},
+                       Case{"window of a finished render destroyed", true, true, false}}) {
     SCOPED_TRACE(c.how);
     ProgressDialog dialog;
     dialog.Start(5);
+    if (c.ended) dialog.RenderFinished();
     EXPECT_FALSE(dialog.IsCanceled());
     OrvexApp().ClearPrintedText();
     if (c.destroy) {
@@ -181,7 +187,9 @@ TEST_F(RenderProgress, StopAndClosingTheWindowCancelTheRenderAndTheHostCommand) 
                          reinterpret_cast<LPARAM>(::GetDlgItem(dialog.GetSafeHwnd(), 200)));
     }
     EXPECT_TRUE(dialog.IsCanceled());
-    EXPECT_NE(std::wstring::npos, OrvexApp().PrintedText().find(L"_Cancel"));
+    EXPECT_EQ(c.hostCommandCancelled,
+              OrvexApp().PrintedText().find(L"_Cancel") != std::wstring::npos)
+        << CZVKString(OrvexApp().PrintedText().c_str()).AsNarrow();
   }
 }
 
@@ -285,9 +293,12 @@ TEST_F(RenderProgress, TheManagersRenderShowsTheProgressWindowAndKeepsItUntilThe
   GetWindowRect(first, &rect);
   EXPECT_EQ(rect.right - rect.left, image.width);
 
-  // The next render replaces it.
+  // The next render replaces it, and says nothing of the one it replaced.
+  OrvexApp().ClearPrintedText();
   ASSERT_TRUE(MarloUI().RenderAnimation());
   EXPECT_FALSE(IsWindow(first));
+  EXPECT_EQ(std::wstring::npos, OrvexApp().PrintedText().find(L"_Cancel"))
+      << CZVKString(OrvexApp().PrintedText().c_str()).AsNarrow();
   EXPECT_NE(nullptr, FindWindowW(nullptr, L"100% Rendering"));
 }
 

@@ -316,6 +316,12 @@ class RenderRunTest : public ::testing::Test {
 TEST_F(RenderRunTest, ThePersonsCommandRendersTheExampleToFramesAndAVideo) {
   const ProgramRun run = Orvex({kRenderCommand}, Model());
   ASSERT_EQ(0, run.status) << run.out << run.err;
+  // The render says what it made and where, and nothing of its inner
+  // commands.
+  EXPECT_TRUE(Has(run.out, "Frames written into " + Examples().string() + ": 48.\n")) << run.out;
+  EXPECT_TRUE(Has(run.out, "The video " + (Examples() / "Example.MP4").string() + " was made.\n"))
+      << run.out;
+  EXPECT_FALSE(Has(run.out, "ViewCaptureToFile")) << run.out;
 
   std::vector<std::string> expected = FrameNames(kFrames);
   expected.push_back("Example.MP4");
@@ -369,7 +375,11 @@ TEST_F(RenderRunTest, BadInputsGiveAMessageKeepTheFramesAndMakeNoVideo) {
     int fewestFrames;                  // frames Example_00... kept, at least
     int mostFrames;                    // and at most
     bool encoderStarted;
+    const char* command = kRenderCommand;
   } cases[] = {
+      // First: the rows after it leave frames beside the model.
+      {"a render refused for its file name", "", false, [] {}, {CoreText(2503)}, 0, 0, false,
+       "-_MarloRenderAnimation _File _File=out/side _ImageType=_PNG _Enter _Enter"},
       {"an output folder on a read-only file system", "4m", true, [] {},
        {notWritten, "Example_00.PNG", "Read-only file system"}, 0, 0, false},
       {"a disk that is full during the frames", "160k", false, [] {},
@@ -404,16 +414,17 @@ TEST_F(RenderRunTest, BadInputsGiveAMessageKeepTheFramesAndMakeNoVideo) {
     std::vector<std::string> files;
     ProgramRun run;
     if (c.fileSystem.empty()) {
-      run = Orvex({kRenderCommand}, Model());
+      run = Orvex({c.command}, Model());
       files = Files(Examples());
     } else {
-      run = OrvexOnOwnFileSystem({kRenderCommand}, c.fileSystem, c.readOnly);
+      run = OrvexOnOwnFileSystem({c.command}, c.fileSystem, c.readOnly);
       files = Listing();
     }
     const std::string printed = run.out + run.err;
-    // The command ended well before its timer rendered: the run's status
-    // does not tell; the printed lines do.
     for (const std::string& part : c.printed) EXPECT_TRUE(Has(printed, part)) << part << "\n" << printed;
+    // The command ended well before its timer rendered; the failure still
+    // reaches the exit status.
+    EXPECT_EQ(1, run.status) << printed;
 
     int frames = 0;
     while (std::find(files.begin(), files.end(), FrameName(frames)) != files.end()) ++frames;
@@ -427,6 +438,22 @@ TEST_F(RenderRunTest, BadInputsGiveAMessageKeepTheFramesAndMakeNoVideo) {
     }
     EXPECT_EQ(c.encoderStarted, fs::exists(EncoderStarted()));
   }
+}
+
+// "orvex Example.kmf" in the model's folder: the frames go beside the model,
+// as for a model named with its folder, and not into a folder of the home.
+TEST_F(RenderRunTest, AModelOpenedByItsBareNameRendersIntoItsFolder) {
+  const ScopedEnvironment home("HOME", (folder_ / "home").string());
+  fs::create_directories(folder_ / "home");
+  const std::string command =
+      "cd '" + Examples().string() + "' && exec '" + (install_ / "orvex").string() +
+      "' --run '-_MarloRenderAnimation _Size _UseRenderer=_No _Width=64 _Height=36 "
+      "_NumberOfFrames=3 _Enter _File _ImageType=_PNG _Enter _Enter' -- Example.kmf";
+  const ProgramRun run = RunProgram("/bin/sh", {"-c", command}, folder_, registry_.string());
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  for (const char* frame : {"Example_0.PNG", "Example_1.PNG", "Example_2.PNG"})
+    EXPECT_TRUE(fs::is_regular_file(Examples() / frame)) << frame << "\n" << run.out;
+  EXPECT_TRUE(fs::is_empty(folder_ / "home"));
 }
 
 // The video library is loaded when first needed: without it the render makes

@@ -96,6 +96,23 @@ TEST_F(UiSettings, StoredValuesAreReadEachOnItsOwn) {
   EXPECT_EQ(0x00AA9A87u, settings.AnimationLimitMarkerColor().ColorRef());
 }
 
+// Every real box formats with the stored decimals: what the registry holds
+// is kept to the options page's 1 to 7.
+TEST_F(UiSettings, StoredDigitsAreKeptToTheOptionsPagesRange) {
+  const struct {
+    DWORD stored;
+    int read;
+  } rows[] = {{1, 1}, {7, 7}, {0, 1}, {8, 7}, {400, 7}, {0x7FFFFFFF, 7}, {0xFFFFFFFF, 1},
+              {0x80000000, 1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.stored);
+    ASSERT_TRUE(ZVKRegistryKey::WriteDword(HKEY_CURRENT_USER, CMarloUiSettings::kMainKey,
+                                           L"EditBoxDigits", row.stored));
+    const CMarloUiSettings settings;
+    EXPECT_EQ(row.read, settings.EditBoxDigits());
+  }
+}
+
 TEST_F(UiSettings, ASetterTellsListenersWithTheSettingsAsTheyWere) {
   SettingsListener listener;
   CMarloUiSettings& settings = *MarloUI().Settings();

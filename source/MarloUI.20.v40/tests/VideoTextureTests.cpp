@@ -352,11 +352,27 @@ TEST_F(VideoTextureTest, NumberedPicturesChooseTheMemberOfTheFrameNumber) {
   const Picture seven = Sampled(texture, 1, 1);
   EXPECT_EQ(seven, (Picture{7, 7, 7}));
 
-  // A picture that is no sequence keeps the frame fields and shows itself.
-  ASSERT_TRUE(texture.SetVideoFile(lone.wstring().c_str(), CQvVukContent::ccUI));
-  EXPECT_EQ(texture.m_frameNumber.AsInteger(), 7);
-  EXPECT_EQ(texture.m_lastFrame.AsInteger(), 100);
-  EXPECT_EQ(fs::path(texture.FrameImageFile().GetString()), lone);
+  // A picture that is no sequence keeps the frame fields and shows itself,
+  // also one whose name ends in a number when no neighbouring number exists.
+  const fs::path numberedAlone = folder.Path() / "take_0042.png";
+  WritePicture(numberedAlone, 1, 1, [](int, int) { return std::array<unsigned char, 3>{4, 5, 6}; });
+  for (const fs::path& picture : {lone, numberedAlone}) {
+    SCOPED_TRACE(picture.filename().string());
+    EXPECT_FALSE(CMarloVideoTexture::IsNumberedSequence(picture.wstring().c_str()));
+    ASSERT_TRUE(texture.SetVideoFile(picture.wstring().c_str(), CQvVukContent::ccUI));
+    EXPECT_EQ(texture.m_frameNumber.AsInteger(), 7);
+    EXPECT_EQ(texture.m_firstFrame.AsInteger(), 1);
+    EXPECT_EQ(texture.m_lastFrame.AsInteger(), 100);
+    EXPECT_EQ(fs::path(texture.FrameImageFile().GetString()), picture);
+  }
+  // Two neighbours are a sequence.
+  WritePicture(folder.Path() / "take_0043.png", 1, 1,
+               [](int, int) { return std::array<unsigned char, 3>{7, 8, 9}; });
+  int first = 0;
+  int last = 0;
+  EXPECT_TRUE(CMarloVideoTexture::IsNumberedSequence(numberedAlone.wstring().c_str(), &first, &last));
+  EXPECT_EQ(first, 42);
+  EXPECT_EQ(last, 43);
 }
 
 // ---- Sampling

@@ -329,7 +329,9 @@ TEST_F(CurveGraphModel, LinkingRefusesAListThatIsLinkedAlready) {
   CBasePoint* b = curve->GetPoint(1);
   CBasePoint* c = curve->GetPoint(2);
   CBasePoint* d = curve->GetPoint(3);
-  b->SetLinks(kAxisX, nullptr, d);
+  XG_SimpleArray<CBasePoint*> linked;
+  for (CBasePoint* p : {b, d}) linked.Append(p);
+  ASSERT_TRUE(LinkPointsOnAxis(linked, kAxisX));
   const struct {
     const char* name;
     std::vector<CBasePoint*> points;
@@ -352,6 +354,32 @@ TEST_F(CurveGraphModel, LinkingRefusesAListThatIsLinkedAlready) {
   c->Select(kSelect);
   EXPECT_TRUE(a->HasSelectedLink(kAxisY));
   EXPECT_FALSE(a->HasSelectedLink(kAxisX));
+}
+
+// A point that ends a chain (no next link) may be linked again; the point
+// before it in the old chain lets go of it, so that removing it leaves no
+// link to a deleted point on either side.
+TEST_F(CurveGraphModel, LinkingTheEndOfAChainAgainLeavesNoLinkToIt) {
+  CCurve* first = CurveWith({{0, 0}, {1, 0}});
+  CCurve* second = CurveWith({{0, 1}, {1, 1}});
+  CCurvePoint* a = first->GetPoint(0);
+  CCurvePoint* b = first->GetPoint(1);
+  CCurvePoint* c = second->GetPoint(0);
+  auto link = [](std::initializer_list<CBasePoint*> points) {
+    XG_SimpleArray<CBasePoint*> list;
+    for (CBasePoint* p : points) list.Append(p);
+    return LinkPointsOnAxis(list, kAxisX);
+  };
+  ASSERT_TRUE(link({a, b}));
+  ASSERT_TRUE(link({c, b}));
+  EXPECT_EQ(a->m_nextX, nullptr);
+  EXPECT_EQ(b->m_prevX, c);
+  EXPECT_EQ(c->m_nextX, b);
+  b->Select(kSelect);
+  first->DeleteSelectedPoints();
+  ASSERT_EQ(first->PointCount(), 1);
+  EXPECT_EQ(a->m_nextX, nullptr);
+  EXPECT_EQ(c->m_nextX, nullptr);
 }
 
 TEST_F(CurveGraphModel, PropagatedMovesReachEachLinkedPointOnce) {

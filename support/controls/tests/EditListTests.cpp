@@ -76,14 +76,21 @@ class CRecordingList : public CZVKDirectoryListBox {
 // The windows of one case: a parent with the bar, the list below it and
 // another control that can take the focus.
 struct Scene {
-  Scene() {
+  // The bar is a push button subclassed, as the dialog makes it (a press
+  // takes the focus), or a window of its own made by the bar (it does not).
+  explicit Scene(bool barMadeAsWindow = false) {
     EXPECT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"Parent", WS_POPUP | WS_VISIBLE,
                                 CRect(0, 0, 300, 300), nullptr, 0));
-    // The bar above the list, a push button subclassed as the dialog does.
-    HWND button = ::CreateWindowExW(0, L"Button", L"Files", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
-                                    10, 4, 200, 24, parent.m_hWnd,
-                                    reinterpret_cast<HMENU>(1260), nullptr, nullptr);
-    EXPECT_TRUE(bar.SubclassWindow(button));
+    if (barMadeAsWindow) {
+      EXPECT_TRUE(bar.CreateEx(0, AfxRegisterWndClass(0), L"Files", WS_CHILD | WS_VISIBLE,
+                               CRect(10, 4, 210, 28), &parent, 1260));
+    } else {
+      HWND button = ::CreateWindowExW(0, L"Button", L"Files",
+                                      WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 4, 200, 24,
+                                      parent.m_hWnd, reinterpret_cast<HMENU>(1260), nullptr,
+                                      nullptr);
+      EXPECT_TRUE(bar.SubclassWindow(button));
+    }
     bar.m_listBox = &list;
     HWND hwnd = ::CreateWindowExW(0, L"ListBox", L"",
                                   WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS,
@@ -111,7 +118,7 @@ class EditList : public ::testing::Test {
   void SetUp() override {
     input::ResetInput();
     orvex::ResetUserInput();
-    s_ = std::make_unique<Scene>();
+    s_ = std::make_unique<Scene>(barMadeAsWindow_);
   }
   void TearDown() override {
     s_.reset();
@@ -162,6 +169,7 @@ class EditList : public ::testing::Test {
   bool EditorShown() { return s_->list.m_editor->IsWindowVisible() != FALSE; }
 
   orvex::VirtualClockScope clock_;
+  bool barMadeAsWindow_ = false;
   std::unique_ptr<Scene> s_;
 };
 
@@ -372,6 +380,78 @@ TEST_F(EditListGestures, AsATable) {
     EXPECT_EQ(g.editing, EditorShown());
     EXPECT_EQ(g.log, s_->list.m_log);
   }
+}
+
+// A button pressed while an item is edited: the edit ends as Enter ends it,
+// then the button acts on the list as it is. The bar of the dialog, a push
+// button, takes the focus at the press, which ends the edit then; a bar made
+// as a window of its own leaves the focus in the editor until the button
+// acts.
+TEST_F(EditListGestures, TheBarsButtonsEndARunningEditFirst) {
+  using G = EditListGestures;
+  const auto self = [](EditList& t) -> G& { return static_cast<G&>(t); };
+  const std::vector<Gesture> gestures = {
+      // An edit that runs ends as Enter ends it before a button acts.
+      {"delete while editing", 1,
+       [&](EditList& t) {
+         self(t).Key(VK_F2);
+         self(t).Type(L"x");
+         self(t).Click(self(t).BarButton(1));
+       },
+       "a|[c]", false, {"begin 1", "end 1", "delete 1", "deleted"}},
+      {"up while editing", 1,
+       [&](EditList& t) {
+         self(t).Key(VK_F2);
+         self(t).Type(L"x");
+         self(t).Click(self(t).BarButton(2));
+       },
+       "[x]|a|c", false, {"begin 1", "end 1"}},
+      {"down while editing", 1,
+       [&](EditList& t) {
+         self(t).Key(VK_F2);
+         self(t).Type(L"x");
+         self(t).Click(self(t).BarButton(3));
+       },
+       "a|c|[x]", false, {"begin 1", "end 1"}},
+      {"new while editing", 1,
+       [&](EditList& t) {
+         self(t).Key(VK_F2);
+         self(t).Type(L"x");
+         self(t).Click(self(t).BarButton(0));
+       },
+       "a|x|c|[]", true, {"begin 1", "end 1"}},
+      {"delete while a new item is edited", 1,
+       [&](EditList& t) {
+         self(t).Key(VK_INSERT);
+         self(t).Type(L"d");
+         self(t).Click(self(t).BarButton(1));
+       },
+       "a|b|[c]", false, {"end 3", "delete 3", "deleted"}},
+      {"delete while editing, refused by OnEndEdit", 1,
+       [&](EditList& t) {
+         self(t).List().m_endAnswer = FALSE;
+         self(t).Key(VK_F2);
+         self(t).Type(L"x");
+         self(t).Click(self(t).BarButton(1));
+       },
+       "a|[c]", false, {"begin 1", "end 1", "delete 1", "deleted"}},
+  };
+  for (const bool asWindow : {false, true}) {
+    SCOPED_TRACE(asWindow ? "a bar made as a window" : "a bar on a push button");
+    barMadeAsWindow_ = asWindow;
+    for (const Gesture& g : gestures) {
+      SCOPED_TRACE(g.name);
+      TearDown();
+      SetUp();
+      Fill(g.selected);
+      g.act(*this);
+      EXPECT_EQ(g.items, Items());
+      EXPECT_EQ(g.editing, s_->list.IsEditing());
+      EXPECT_EQ(g.editing, EditorShown());
+      EXPECT_EQ(g.log, s_->list.m_log);
+    }
+  }
+  barMadeAsWindow_ = false;
 }
 
 TEST_F(EditList, EditorAndBrowseButtonLieOverTheItem) {

@@ -132,10 +132,18 @@ class ListCtrlX : public ::testing::Test {
     if (column == 0) cell.right = cell.left + m_list->GetColumnWidth(0);
     return input::OnWindow(m_list->GetSafeHwnd(), cell.CenterPoint().x, cell.CenterPoint().y);
   }
-  // Clicks apart in time, so that no two make a double click.
+  // Clicks apart in time, so that no two make a double click. With
+  // `m_pressApart` the release comes after the press was handled, as on a
+  // display, rather than waiting in the queue while the press is handled.
   void ClickCell(int row, int column) {
     Wait();
-    input::Click(At(row, column));
+    if (m_pressApart) {
+      input::PressMouse(input::MouseButton::Left, At(row, column));
+      Pump();
+      input::ReleaseMouse(input::MouseButton::Left, At(row, column));
+    } else {
+      input::Click(At(row, column));
+    }
     Pump();
   }
   void Wait() {
@@ -174,6 +182,7 @@ class ListCtrlX : public ::testing::Test {
   }
 
   orvex::VirtualClockScope m_clock{1000};
+  bool m_pressApart = false;
   // Declared in this order, the list goes before its parent.
   std::unique_ptr<CListParent> m_parent;
   std::unique_ptr<CHookedList> m_list;
@@ -187,42 +196,48 @@ TEST_F(ListCtrlX, CreatesAReportListWithOneSelection) {
 }
 
 TEST_F(ListCtrlX, FirstClickSelectsAndASecondClickOnAnEditableCellOpensTheEditor) {
-  m_list->AddEditableCell(1, 1);
-  m_list->AddEditableCell(2, 1);
-  EXPECT_EQ(m_list->EditableCellCount(), 2);
+  for (const bool apart : {false, true}) {
+    SCOPED_TRACE(apart ? "release after the press was handled" : "release queued with the press");
+    Make();
+    m_pressApart = apart;
+    m_list->AddEditableCell(1, 1);
+    m_list->AddEditableCell(2, 1);
+    EXPECT_EQ(m_list->EditableCellCount(), 2);
 
-  ClickCell(1, 1);
-  EXPECT_EQ(m_list->SelectedRow(), 1);
-  EXPECT_EQ(Editor(), nullptr) << "the click that selects only selects";
-  ClickCell(1, 0);
-  EXPECT_EQ(Editor(), nullptr) << "not an editable cell";
-  EXPECT_EQ(m_parent->TakeLog(), Log{});
+    ClickCell(1, 1);
+    EXPECT_EQ(m_list->SelectedRow(), 1);
+    EXPECT_EQ(Editor(), nullptr) << "the click that selects only selects";
+    ClickCell(1, 0);
+    EXPECT_EQ(Editor(), nullptr) << "not an editable cell";
+    EXPECT_EQ(m_parent->TakeLog(), Log{});
 
-  ClickCell(1, 1);
-  CWnd* editor = Editor();
-  ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(m_parent->TakeLog(), Log{"begin 1,1 v1"});
-  CString text;
-  editor->GetWindowText(text);
-  EXPECT_EQ(text, CString(L"v1"));
-  EXPECT_EQ(CWnd::GetFocus(), editor);
-  EXPECT_NE(editor->GetStyle() & ES_RIGHT, 0u) << "as its column is aligned";
-  CRect cell, placed;
-  m_list->GetSubItemRect(1, 1, LVIR_BOUNDS, cell);
-  editor->GetWindowRect(&placed);
-  m_list->ScreenToClient(&placed);
-  EXPECT_EQ(placed.left, cell.left);
-  EXPECT_EQ(placed.right, cell.left + m_list->GetColumnWidth(1));
+    ClickCell(1, 1);
+    CWnd* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(m_parent->TakeLog(), Log{"begin 1,1 v1"});
+    CString text;
+    editor->GetWindowText(text);
+    EXPECT_EQ(text, CString(L"v1"));
+    EXPECT_EQ(CWnd::GetFocus(), editor);
+    EXPECT_NE(editor->GetStyle() & ES_RIGHT, 0u) << "as its column is aligned";
+    CRect cell, placed;
+    m_list->GetSubItemRect(1, 1, LVIR_BOUNDS, cell);
+    editor->GetWindowRect(&placed);
+    m_list->ScreenToClient(&placed);
+    EXPECT_EQ(placed.left, cell.left);
+    EXPECT_EQ(placed.right, cell.left + m_list->GetColumnWidth(1));
 
-  // Another row's editable cell: its first click moves the selection only.
-  ClickCell(2, 1);
-  EXPECT_EQ(Editor(), nullptr) << "the editor went with the focus";
-  EXPECT_EQ(m_list->SelectedRow(), 2);
-  ClickCell(2, 1);
-  EXPECT_NE(Editor(), nullptr);
+    // Another row's editable cell: its first click moves the selection only.
+    ClickCell(2, 1);
+    EXPECT_EQ(Editor(), nullptr) << "the editor went with the focus";
+    EXPECT_EQ(m_list->SelectedRow(), 2);
+    ClickCell(2, 1);
+    EXPECT_NE(Editor(), nullptr);
 
-  m_list->DeleteEditableCells();
-  EXPECT_EQ(m_list->EditableCellCount(), 0);
+    m_list->DeleteEditableCells();
+    EXPECT_EQ(m_list->EditableCellCount(), 0);
+    m_pressApart = false;
+  }
 }
 
 TEST_F(ListCtrlX, EditCellScrollsACellBeyondTheRightEdgeIntoView) {

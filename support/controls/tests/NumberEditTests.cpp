@@ -81,6 +81,57 @@ TEST_F(NumberEdit, TypedTextsCommitAtEnterAndTellTheOwnerOnce) {
   }
 }
 
+// A number that reads as infinity ("1e999"), or an operation whose result
+// is not finite, is refused: the old value stays and shows, the owner hears
+// of no change, and the box flashes.
+TEST_F(NumberEdit, ANumberOrResultThatIsNotFiniteIsRefusedAndTheOldValueKept) {
+  struct Case {
+    const wchar_t* typed;
+    double before;
+    const wchar_t* shown;
+  };
+  const Case cases[] = {
+      {L"*=1e999", 0, L"0"},       {L"+=1e999", 5, L"5"},     {L"-=1e999", 5, L"5"},
+      {L"/=1e999", 5, L"5"},       {L"1e999", 5, L"5"},       {L"-1e999", 5, L"5"},
+      {L"*=1e300", 1e300, L"1e+300"}, {L"/=1e-19", 1e300, L"1e+300"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "typed \"" << std::wstring(c.typed).c_str() << "\"");
+    real_.SetValue(c.before);
+    FocusEdit(real_);
+    owner_.Clear();
+    const DWORD before = GetTickCount();
+    TypeAndEnter(c.typed);
+    EXPECT_EQ(real_.GetValue(), c.before);
+    EXPECT_TRUE(owner_.changed.empty());
+    EXPECT_EQ(TextOf(real_), c.shown);
+    EXPECT_EQ(GetTickCount() - before, 100u) << "the flash";
+  }
+
+  // An integer edit reads a number of 400 digits as infinity too (put in
+  // whole: typed, its keys would outrun one pump).
+  CZVKIntegerNumberEdit edit;
+  owner_.Attach(edit, CRect(10, 50, 130, 74));
+  edit.SetValue(7);
+  FocusEdit(edit);
+  owner_.Clear();
+  ASSERT_NE(edit.InnerEdit(), nullptr);
+  edit.InnerEdit()->SetWindowText(std::wstring(400, L'9').c_str());
+  TypeAndEnter(L"");
+  EXPECT_EQ(edit.GetValue(), 7.0);
+  EXPECT_TRUE(owner_.changed.empty());
+  EXPECT_EQ(TextOf(edit), L"7");
+
+  // While undefined, no such operand goes to the owner.
+  real_.SetUndefined(true);
+  FocusEdit(real_);
+  owner_.Clear();
+  TypeAndEnter(L"*=1e999");
+  EXPECT_TRUE(owner_.changed.empty());
+  EXPECT_TRUE(real_.IsUndefined());
+  EXPECT_EQ(TextOf(real_), L"");
+}
+
 TEST_F(NumberEdit, AnOperationTypedWhileUndefinedGoesToTheOwnerAndFlashesWhenRefused) {
   real_.SetValue(5.0);
   real_.SetUndefined(true);

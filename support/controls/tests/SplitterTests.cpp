@@ -209,6 +209,45 @@ TEST_F(SplitterTest, RefusedMoveKeepsTheBarAndMeasuresOnFromThere) {
             bar.TakeLog());
 }
 
+// Losing the capture mid-drag (another window takes it, or it is released
+// under the bar) ends the drag where the bar stands: the run past the limit
+// ends, and later moves with the button still down move nothing.
+TEST_F(SplitterTest, LosingTheCaptureEndsTheDrag) {
+  const struct {
+    const char* name;
+    bool toAnotherWindow;
+  } cases[] = {{"taken by another window", true}, {"released", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRecordingSplitter bar(1);
+    Make(bar);
+    orvex::input::PressMouse(orvex::input::MouseButton::Left, {203, 150});
+    Pump();
+    MoveTo({53, 150});
+    ASSERT_EQ(50, bar.Stored());
+    bar.TakeLog();
+
+    if (c.toAnotherWindow) {
+      host_->SetCapture();
+    } else {
+      ::ReleaseCapture();
+    }
+    Pump();
+    EXPECT_FALSE(bar.Dragging());
+    EXPECT_EQ(100, bar.Stored()) << "the run past the limit ends";
+    if (c.toAnotherWindow) ::ReleaseCapture();
+    // Over the bar, the button still down.
+    MoveTo({104, 150});
+    EXPECT_EQ(100, Placed(bar).left);
+    orvex::input::ReleaseMouse(orvex::input::MouseButton::Left, {104, 150});
+    Pump();
+    EXPECT_EQ(100, bar.GetPosition());
+    EXPECT_EQ(Log{}, bar.TakeLog());
+    bar.DestroyWindow();
+    orvex::input::ResetInput();
+  }
+}
+
 // SetPosition and the limits store clamped values, place the bar and never
 // notify; negative limits count as 0.
 TEST_F(SplitterTest, SetPositionAndLimitsClampWithoutNotifying) {

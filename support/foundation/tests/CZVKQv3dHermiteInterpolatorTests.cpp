@@ -381,7 +381,10 @@ TEST(CZVKQv3dHermiteInterpolator, LengthsWalkedInAnyOrderAreThoseOfAFreshPath) {
   std::mt19937 random(5412);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   int checks = 0;
-  for (const auto& [name, build] : builds) {
+  for (const auto& entry : builds) {
+    // Named apart rather than bound: a lambda below captures the build.
+    const std::string& name = entry.first;
+    const Build& build = entry.second;
     SCOPED_TRACE(name);
     CZVKQv3dHermiteInterpolator walked;
     build(walked);

@@ -345,7 +345,7 @@ TEST_F(OrvexProgramTest, RunsCommandsFromOptionsFilesAndInputInOrder) {
        {"Echo: a b\n"},
        {},
        ""},
-      {"--answer answers what the text leaves open, as typed words",
+      {"--answer answers what the text leaves open, each one answer",
        {"--answer", "first", "--answer", "\"second answer\"", "--run", "_ProgramTestEcho", "--run",
         "_ProgramTestEcho"},
        "",
@@ -783,6 +783,35 @@ TEST_F(OrvexProgramTest, TheExampleViewsFrameTheScene) {
     EXPECT_GE(part[2] - part[0], width / 2);
     EXPECT_GE(part[3] - part[1], height / 2);
   }
+}
+
+// An --answer is one answer, whatever it holds: a file name with blanks is
+// that file, and no part of an answer runs as a command.
+TEST_F(OrvexProgramTest, AnAnswerIsOneAnswerWhateverItHolds) {
+  const std::string model = WriteModel();
+  const std::filesystem::path out = folder_ / "out dir";
+  std::filesystem::create_directories(out);
+  WriteText(out / "a.kmf", "not a model");
+  const ProgramRun save = Run({model, "--answer", (out / "a b.kmf").string(), "--run", "_SaveAs"});
+  EXPECT_EQ(save.status, 0) << save.out << save.err;
+  EXPECT_TRUE(std::filesystem::exists(out / "a b.kmf"));
+  EXPECT_EQ(ReadAll(out / "a.kmf"), "not a model");
+  EXPECT_FALSE(Has(save.out, "Unknown command")) << save.out;
+
+  // Taken as one name, which no object has; asked again, unanswered: cancel.
+  const ProgramRun select =
+      Run({model, "--answer", "Box _Enter _SelectAll _Delete", "--run", "_SelectByName"});
+  EXPECT_EQ(select.status, 1) << select.out << select.err;
+  EXPECT_TRUE(Has(select.out, "No object is named Box _Enter _SelectAll _Delete.")) << select.out;
+  EXPECT_FALSE(Has(select.out, "selected.")) << select.out;
+  EXPECT_FALSE(Has(select.out, "deleted")) << select.out;
+
+  // So is a line a person types at a question.
+  const TerminalRun typed = RunAtTerminal(
+      install_ / "orvex", {}, "_ProgramTestEcho\nhello _NoSuchCommand\n\x04", registry_);
+  EXPECT_EQ(typed.status, 0) << typed.screen;
+  EXPECT_TRUE(Has(typed.screen, "Echo: hello _NoSuchCommand")) << typed.screen;
+  EXPECT_FALSE(Has(typed.screen, "Unknown command")) << typed.screen;
 }
 
 // A person at a terminal: the prompt, a question that reads the next typed
