@@ -108,7 +108,9 @@ endif()
 # program <name>; both run with the environment given. The corpus is the
 # folder's corpus/ unless given. A fuzzing build also lists each program in
 # <build>/fuzzers/<name>.txt for scripts/fuzz: its path, its corpus, its
-# dictionary (or an empty line), then its environment, one a line.
+# dictionary (or an empty line), then its environment, one a line. Both kinds
+# of program refuse single allocations over 512 MB under the sanitizers
+# (cmake/fuzz/FuzzAllocationLimit.cpp).
 function(orvex_add_fuzzer name)
   cmake_parse_arguments(ARG "" "DICT;CORPUS" "SOURCES;LIBRARIES;INCLUDES;ENVIRONMENT" ${ARGN})
   if(NOT ARG_CORPUS)
@@ -117,7 +119,8 @@ function(orvex_add_fuzzer name)
   set(driver_dir ${PROJECT_SOURCE_DIR}/cmake/fuzz)
   set(programs "")
   if(ORVEX_BUILD_TESTS)
-    add_executable(${name}_replay ${ARG_SOURCES} ${driver_dir}/FuzzReplayMain.cpp)
+    add_executable(${name}_replay ${ARG_SOURCES} ${driver_dir}/FuzzReplayMain.cpp
+                   ${driver_dir}/FuzzAllocationLimit.cpp)
     list(APPEND programs ${name}_replay)
     set(environment "ORVEX_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${name}"
         ${ARG_ENVIRONMENT})
@@ -129,7 +132,7 @@ function(orvex_add_fuzzer name)
     set_tests_properties(${name}.Replay PROPERTIES ENVIRONMENT "${environment}")
   endif()
   if(ORVEX_BUILD_FUZZERS)
-    add_executable(${name} ${ARG_SOURCES})
+    add_executable(${name} ${ARG_SOURCES} ${driver_dir}/FuzzAllocationLimit.cpp)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     list(APPEND programs ${name})
     if(NOT TARGET orvex_fuzzers)
