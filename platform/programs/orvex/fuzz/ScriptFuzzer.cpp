@@ -5,10 +5,12 @@
 // them, one a line, and the rest is the script, NUL bytes and all.
 //
 // The commands run for real. So that no input writes outside the run's own
-// folder (the working folder), inputs that could name another folder are
-// left out: any '/', '\', '%', '$' or '~'. The virtual clock lets the time of
-// a pause pass at once; pauses longer than 999 ms are left out as well, which
-// would only spend the run's time.
+// folder (the working folder, which holds an empty folder DIR), inputs that
+// could name another folder are left out: any '\', '%', '$', '~' or "..",
+// and a '/' that does not follow a name's letter (one that could begin a
+// path from the root). The virtual clock lets the time of a pause pass at
+// once; pauses longer than 999 ms are left out as well, which would only
+// spend the run's time.
 
 #include <unistd.h>
 #include <win32/Clock.h>
@@ -21,10 +23,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "FuzzScratch.h"
@@ -35,8 +39,19 @@ namespace {
 
 using orvex_programs::Wide;
 
+bool IsNameLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-' || c == '.';
+}
+
+// Paths relative to the working folder ("DIR/a b.kmf") stay in.
 bool MayNameAnotherFolder(std::string_view text) {
-  return text.find_first_of("/\\%$~") != std::string_view::npos;
+  if (text.find_first_of("\\%$~") != std::string_view::npos) return true;
+  if (text.find("..") != std::string_view::npos) return true;
+  for (std::size_t at = text.find('/'); at != std::string_view::npos; at = text.find('/', at + 1)) {
+    if (at == 0 || !IsNameLetter(text[at - 1])) return true;
+  }
+  return false;
 }
 
 bool HasLongPause(std::string_view text) {
@@ -91,6 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orvex_fuzz::Scratch::Clear();
     return 0;
   }
+  // A folder for the names with a '/' to land in.
+  std::error_code made;
+  std::filesystem::create_directory(orvex_fuzz::Scratch::Folder() / "DIR", made);
   orvex::Clock::UseVirtual(0);
   orvex::ResetUserInput();
   for (const std::string& answer : line.answers) orvex::QueueUserTextAnswer(Wide(answer));
