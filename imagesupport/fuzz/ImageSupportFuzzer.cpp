@@ -48,6 +48,7 @@ BITMAPINFOHEADER CheckedHeader(HGLOBAL bitmap) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   orvex_fuzz::Scratch::Folder();
+  orvex_fuzz::WarmUpPictureReaders();
   return 0;
 }
 

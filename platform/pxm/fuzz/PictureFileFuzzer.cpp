@@ -30,6 +30,7 @@ void CheckDecoded(const orvex::DecodedImage& image) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   orvex_fuzz::Scratch::Folder();
+  orvex_fuzz::WarmUpPictureReaders();
   return 0;
 }
 

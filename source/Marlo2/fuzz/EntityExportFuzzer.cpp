@@ -48,7 +48,9 @@ const CMarloEntity::eEntityType kKinds[] = {CMarloEntity::Object, CMarloEntity::
 const double kTicks[] = {-7, 0, 0.5, 33, 100000};
 
 // The document's animation data, which the core keeps for the process.
-void ClearDocumentData() { *CoreContext().DocumentDataLocation().Data() = CMarloDocumentUserData(); }
+void ClearDocumentData() {
+  *CoreContext().DocumentDataLocation().Data() = CMarloDocumentUserData();
+}
 
 GUID MakeThing(const orvex::testing::OrvexHostFixture& host, CMarloEntity::eEntityType kind) {
   switch (kind) {

@@ -59,8 +59,8 @@ bool HasLongPause(std::string_view text) {
   for (std::size_t at = text.find(kPause); at != std::string_view::npos;
        at = text.find(kPause, at + 1)) {
     std::size_t digits = 0;
-    while (at + kPause.size() + digits < text.size() &&
-           text[at + kPause.size() + digits] >= '0' && text[at + kPause.size() + digits] <= '9') {
+    while (at + kPause.size() + digits < text.size() && text[at + kPause.size() + digits] >= '0' &&
+           text[at + kPause.size() + digits] <= '9') {
       ++digits;
     }
     if (digits > 3) return true;
