@@ -54,6 +54,10 @@ bool WriteWholeFile(const char* path, const std::vector<unsigned char>& bytes, s
   return true;
 }
 
+// The longest side a picture may have, well above the render's largest frame
+// (10000 pixels a side).
+constexpr int kMostSide = 65536;
+
 int Read(OIIO::ImageInput* input, long long mostPixels, OrvexDecodedImage* image, char* error,
          std::size_t errorSize) {
   const OIIO::ImageSpec& spec = input->spec();
@@ -69,6 +73,14 @@ int Read(OIIO::ImageInput* input, long long mostPixels, OrvexDecodedImage* image
     SetError(error, errorSize,
              "the picture is " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
                  " pixels, more than the " + std::to_string(mostPixels) + " a picture may have");
+    return 0;
+  }
+  // The decoder reads strips of many rows at once, so a picture a few rows
+  // high but millions of pixels wide would cost gigabytes all the same.
+  if (spec.width > kMostSide || spec.height > kMostSide) {
+    SetError(error, errorSize,
+             "the picture is " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
+                 " pixels, more than the " + std::to_string(kMostSide) + " a side may have");
     return 0;
   }
   const std::size_t size = static_cast<std::size_t>(area) * channels;

@@ -224,6 +224,23 @@ TEST(ReadImageFile, PicturesOverThePixelLimitAreRefusedFromTheirHeader) {
   }
 }
 
+// Within the pixel limit, a picture two rows high and millions wide is still
+// refused: the decoder reads strips of many rows, gigabytes for this one.
+TEST(ReadImageFile, PicturesOverTheSideLimitAreRefusedFromTheirHeader) {
+  ScopedTempFolder folder("imageside");
+  const std::string bytes = BmpHeader(14876675, 2);
+  const std::string expected =
+      "the picture is 14876675 x 2 pixels, more than the 65536 a side may have";
+  orvex::testing::WriteFileBytes(folder.Wide("wide.bmp"), bytes);
+  orvex::DecodedImage image;
+  std::string error;
+  EXPECT_FALSE(orvex::ReadImageFile((folder.Path() / "wide.bmp").string(), image, &error));
+  EXPECT_EQ(error, expected);
+  error.clear();
+  EXPECT_FALSE(orvex::DecodeImageData(bytes.data(), bytes.size(), "wide.bmp", image, &error));
+  EXPECT_EQ(error, expected);
+}
+
 // A FIFO, a folder or a device where a picture is expected is refused at
 // once: a FIFO is not waited on until something writes to it.
 TEST(ReadImageFile, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
