@@ -90,20 +90,67 @@ function(orvex_add_module_tests module)
                ${sanitizer_environment})
 endfunction()
 
-# A libFuzzer target over one library. Built with clang only (elsewhere a
-# warning says so); CI does not run it. In a build configured with
-# ORVEX_BUILD_FUZZERS=ON the library itself is instrumented too, so that its
-# coverage guides the fuzzer; an ordinary clang build keeps the library as it is.
-function(orvex_add_fuzzer target source library)
+# Fuzz targets. Each has an entry point (LLVMFuzzerTestOneInput, and
+# LLVMFuzzerInitialize when it needs one) and a seed corpus in its folder.
+# Every build with tests replays each corpus through its entry point with a
+# plain driver (cmake/fuzz/FuzzReplayMain.cpp), so an input that once crashed
+# stays a test; only a build configured with ORVEX_BUILD_FUZZERS=ON (clang,
+# with the sanitizers: scripts/fuzz) makes the libFuzzer programs, and there
+# all code is instrumented so that its coverage guides them.
+option(ORVEX_BUILD_FUZZERS "Build the libFuzzer programs and instrument all code for them" OFF)
+if(ORVEX_BUILD_FUZZERS)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    message(WARNING "${target} needs clang; it is not built with ${CMAKE_CXX_COMPILER_ID}.")
-    return()
+    message(FATAL_ERROR "ORVEX_BUILD_FUZZERS needs clang; this build uses ${CMAKE_CXX_COMPILER_ID}.")
   endif()
-  add_executable(${target} ${source})
-  target_link_libraries(${target} PRIVATE ${library})
-  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
-  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  if(NOT ORVEX_SANITIZE)
+    message(FATAL_ERROR "ORVEX_BUILD_FUZZERS needs ORVEX_SANITIZE=ON: a fuzzer without the sanitizers misses what it is for.")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# orvex_add_fuzzer(<name> SOURCES ... LIBRARIES ... [INCLUDES ...] [DICT <file>]
+#                  [CORPUS <folder>] [ENVIRONMENT <VAR=value>...])
+# The replay test <name>.Replay (CTest) and, in a fuzzing build, the libFuzzer
+# program <name>; both run with the environment given. The corpus is the
+# folder's corpus/ unless given. A fuzzing build also lists each program in
+# <build>/fuzzers/<name>.txt for scripts/fuzz: its path, its corpus, its
+# dictionary (or an empty line), then its environment, one a line. Both kinds
+# of program refuse single allocations over 512 MB under the sanitizers
+# (cmake/fuzz/FuzzAllocationLimit.cpp).
+function(orvex_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "DICT;CORPUS" "SOURCES;LIBRARIES;INCLUDES;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_CORPUS)
+    set(ARG_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
+  endif()
+  set(driver_dir ${PROJECT_SOURCE_DIR}/cmake/fuzz)
+  set(programs "")
+  if(ORVEX_BUILD_TESTS)
+    add_executable(${name}_replay ${ARG_SOURCES} ${driver_dir}/FuzzReplayMain.cpp
+                   ${driver_dir}/FuzzAllocationLimit.cpp)
+    list(APPEND programs ${name}_replay)
+    set(environment "ORVEX_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${name}"
+        ${ARG_ENVIRONMENT})
+    if(ORVEX_SANITIZE)
+      list(APPEND environment
+           "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.txt")
+    endif()
+    add_test(NAME ${name}.Replay COMMAND ${name}_replay ${ARG_CORPUS})
+    set_tests_properties(${name}.Replay PROPERTIES ENVIRONMENT "${environment}")
+  endif()
   if(ORVEX_BUILD_FUZZERS)
-    target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link)
+    add_executable(${name} ${ARG_SOURCES} ${driver_dir}/FuzzAllocationLimit.cpp)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    list(APPEND programs ${name})
+    if(NOT TARGET orvex_fuzzers)
+      add_custom_target(orvex_fuzzers)
+    endif()
+    add_dependencies(orvex_fuzzers ${name})
+    list(JOIN ARG_ENVIRONMENT "\n" environment_lines)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers/${name}.txt
+         CONTENT "$<TARGET_FILE:${name}>\n${ARG_CORPUS}\n${ARG_DICT}\n${environment_lines}\n")
   endif()
+  foreach(program IN LISTS programs)
+    target_link_libraries(${program} PRIVATE ${ARG_LIBRARIES})
+    target_include_directories(${program} PRIVATE ${driver_dir} ${ARG_INCLUDES})
+  endforeach()
 endfunction()

@@ -6,7 +6,8 @@ inputs give 0 and leave everything as it was. The library exports its two
 entry points only, and every call releases the image library's handles.
 
 Arguments: the library, libpxm-3.1.3.so, liborvex_win32.so (for GlobalLock
-and kin, the bitmap's owner's calls).
+and kin, the bitmap's owner's calls), libpxm-6.4.0.so (the other image
+library, whose functions share names with libpxm-3.1.3's).
 """
 
 import contextlib
@@ -20,8 +21,8 @@ import unittest
 
 from PIL import Image
 
-LIBRARY, PXM3, WIN32 = sys.argv[1:4]
-del sys.argv[1:4]
+LIBRARY, PXM3, WIN32, PXM6 = sys.argv[1:5]
+del sys.argv[1:5]
 
 c_void_p = ctypes.c_void_p
 library = ctypes.CDLL(LIBRARY)
@@ -225,9 +226,22 @@ class BadInput(Case):
         text = self.path("notes.png")
         with open(text, "w") as file:
             file.write("not a picture\n")
+        # 54 bytes of BMP headers claiming 60000 x 60000 pixels: refused from
+        # the header, nothing allocated for them.
+        huge = self.path("huge.bmp")
+        with open(huge, "wb") as file:
+            file.write(struct.pack("<2sIHHI", b"BM", 54, 0, 0, 54) + info_header(60000, 60000, 24))
+        # Refused at once, never waited on until something writes to it.
+        fifo = self.path("fifo.png")
+        os.mkfifo(fifo)
+        folder = self.path("folder.png")
+        os.mkdir(folder)
         for name, path in [("missing file", self.path("missing.png")),
                            ("truncated PNG", truncated),
                            ("text named .png", text),
+                           ("more pixels than a picture may have", huge),
+                           ("FIFO", fifo),
+                           ("folder", folder),
                            ("no path", None)]:
             with self.subTest(name):
                 bitmap = c_void_p(SENTINEL)
@@ -288,6 +302,52 @@ class Exports(unittest.TestCase):
         dynamic = subprocess.run([readelf, "-d", LIBRARY], check=True, capture_output=True,
                                  text=True).stdout
         self.assertIn("[libpxm-3.1.3.so]", dynamic)
+
+    def test_each_image_library_has_its_own_names(self):
+        """Both image libraries have PxmFree, PxmImgFree and PxmDIBToImg, with
+        other arguments; each library's entry points carry its own version,
+        and the library asks for the older one's by that version."""
+        nm = os.environ.get("ZVK_NM", "nm")
+
+        def symbols(path, *options):
+            listing = subprocess.run([nm, "-D", *options, path], check=True,
+                                     capture_output=True, text=True).stdout
+            return [line.split()[-1] for line in listing.splitlines()
+                    if line.split()[-1].startswith("Pxm")]
+
+        for path, version in [(PXM3, "PXM_3.1.3"), (PXM6, "PXM_6.4.0")]:
+            with self.subTest(os.path.basename(path)):
+                defined = symbols(path, "--defined-only")
+                self.assertIn(f"PxmImgFree@@{version}", defined)
+                self.assertEqual([name for name in defined if not name.endswith("@@" + version)],
+                                 [])
+        used = symbols(LIBRARY, "--undefined-only")
+        self.assertIn("PxmImgFree@PXM_3.1.3", used)
+        self.assertEqual([name for name in used if not name.endswith("@PXM_3.1.3")], [])
+
+    def test_a_process_that_loaded_the_other_image_library_first_reads_and_writes(self):
+        """libpxm-6.4.0 in the process's global scope before the library
+        comes: its functions of the same names are not the ones called."""
+        with tempfile.TemporaryDirectory(prefix="zvk-image-") as folder:
+            source = os.path.join(folder, "source.png")
+            source_picture("RGB").save(source)
+            target = os.path.join(folder, "target.bmp")
+            script = (
+                "import ctypes, sys\n"
+                "ctypes.CDLL(sys.argv[1], mode=ctypes.RTLD_GLOBAL)\n"
+                "library = ctypes.CDLL(sys.argv[2])\n"
+                "library.ReadFromFile.argtypes = [ctypes.c_char_p, ctypes.POINTER(ctypes.c_void_p)]\n"
+                "library.WriteToFile.argtypes = [ctypes.c_char_p, ctypes.c_void_p]\n"
+                "bitmap = ctypes.c_void_p()\n"
+                "read = library.ReadFromFile(sys.argv[3].encode(), ctypes.byref(bitmap))\n"
+                "written = library.WriteToFile(sys.argv[4].encode(), bitmap)\n"
+                "print(read, written)\n")
+            run = subprocess.run([sys.executable, "-c", script, PXM6, LIBRARY, source, target],
+                                 capture_output=True, text=True)
+            self.assertEqual((run.returncode, run.stdout), (0, "1 1\n"), run.stderr)
+            with Image.open(target) as written:
+                self.assertEqual(written.convert("RGB").tobytes(),
+                                 source_picture("RGB").tobytes())
 
 
 if __name__ == "__main__":

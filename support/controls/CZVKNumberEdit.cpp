@@ -18,6 +18,10 @@ constexpr DWORD kFlashMilliseconds = 50;
 constexpr UINT kCtrlC = 3;
 constexpr UINT kCtrlV = 0x16;
 constexpr UINT kCtrlZ = 0x1A;
+// A percentage is the value × 100, nudged up by a part in 10^12 so that a
+// product just short of a whole or a half (0.29 × 100 is 28.999…96) shows and
+// rounds as the eye expects; the nudge stays far below any digit a box shows.
+constexpr double kPercentScale = 100.0000000001;
 
 CZVKString Trimmed(const wchar_t* text) {
   CZVKString result(text);
@@ -282,7 +286,7 @@ bool CZVKNumberEdit::OnLetterKey(UINT) { return false; }
 void CZVKNumberEdit::Reformat() {
   CZVKString text;
   if (!m_undefined) {
-    FormatValue(IsPercentMode() ? m_value * 100.0001 : m_value, text);
+    FormatValue(IsPercentMode() ? m_value * kPercentScale : m_value, text);
     // An exact zero never shows a minus sign.
     if (m_value == 0.0 && text.GetAt(0) == L'-') text.Delete(0);
     text.Append(m_suffix);
@@ -313,7 +317,7 @@ bool CZVKNumberEdit::SetValueInternal(double value, bool clearUndefined) {
   }
   Reformat();
   CZVKString shown;
-  FormatValue(IsPercentMode() ? m_value * 100.0001 : m_value, shown);
+  FormatValue(IsPercentMode() ? m_value * kPercentScale : m_value, shown);
   m_shownValue = ParseValue(AsTypedNumber(shown.AsWide()).AsWide());
   if (IsPercentMode()) m_shownValue /= 100.0;
   if (changed) OnValueChanged();

@@ -70,10 +70,14 @@ CString ZVKGetFileExtension(const wchar_t* path) {
 }
 
 CString ZVKGetFolderPart(const wchar_t* path) {
-  if (path == nullptr) return CString();
+  if (path == nullptr || *path == L'\0') return CString();
   const std::wstring_view text = path;
   const auto separator = LastSeparator(text);
-  if (separator == std::wstring_view::npos) return CString();
+  // A bare file name is in the current folder, and "/name" in the root: the
+  // folder part names the folder that holds the file, and callers check that
+  // it exists.
+  if (separator == std::wstring_view::npos) return CString(L".");
+  if (separator == 0) return CString(std::wstring(1, text[0]).c_str());
   return CString(std::wstring(text.substr(0, separator)).c_str());
 }
 

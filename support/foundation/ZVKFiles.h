@@ -23,7 +23,9 @@ bool ZVKCreateDirectoryPath(const wchar_t* path);
 
 // The text after the last '.' of the file-name part; empty when there is none.
 CString ZVKGetFileExtension(const wchar_t* path);
-// The text before the last separator; empty when there is none.
+// The folder that holds the file the path names: the text before the last
+// separator; "." (the current folder) for a bare name, the separator itself
+// for a name in the root, empty for an empty path.
 CString ZVKGetFolderPart(const wchar_t* path);
 // The text after the last separator; the whole text when there is none.
 CString ZVKFileNamePartOfPath(const wchar_t* path);

@@ -1,6 +1,7 @@
 #pragma once
 
-// An archive on a file: read mode opens an existing file, write mode creates
+// An archive on a file: read mode opens an existing regular file (anything
+// else, a FIFO say, is refused at once, never waited for), write mode creates
 // the file or empties an existing one.
 
 #include <cstddef>

@@ -1,6 +1,8 @@
 #include "XG_BinaryFileArchive.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -24,17 +26,27 @@ XG_BinaryFileArchive::XG_BinaryFileArchive(const wchar_t* path, XG_ArchiveMode m
     : XG_BinaryArchive(mode) {
   if (path == nullptr || *path == 0) return;
   const std::string name = NativePath(path);
-  m_file = std::fopen(name.c_str(), mode == XG_ArchiveWrite ? "wb" : "rb");
-  if (m_file == nullptr) return;
-  if (mode == XG_ArchiveRead) {
-    struct stat info;
-    if (::fstat(::fileno(m_file), &info) != 0 || !S_ISREG(info.st_mode)) {
-      std::fclose(m_file);
-      m_file = nullptr;
-      return;
-    }
-    m_size = static_cast<std::uint64_t>(info.st_size);
+  if (mode == XG_ArchiveWrite) {
+    m_file = std::fopen(name.c_str(), "wb");
+    return;
   }
+  // Opened without waiting: a FIFO or a device where a file is expected would
+  // otherwise hold the open until something writes to it. Only a regular file
+  // is read.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return;
+  }
+  m_file = ::fdopen(fd, "rb");
+  if (m_file == nullptr) {
+    ::close(fd);
+    return;
+  }
+  m_size = static_cast<std::uint64_t>(info.st_size);
 }
 
 XG_BinaryFileArchive::~XG_BinaryFileArchive() { Close(); }

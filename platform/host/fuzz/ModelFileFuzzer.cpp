@@ -5,19 +5,19 @@
 // and the changes reach the section readers behind it.
 
 #include <COrvexApp.h>
+#include <COrvexDoc.h>
 #include <XG_CRC.h>
+#include <win32/UserInput.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "../src/ModelFile.h"
+#include "FuzzScratch.h"
 
 namespace {
 
@@ -45,20 +45,11 @@ void FillInChecksums(std::vector<unsigned char>& file) {
   }
 }
 
-std::string& ModelPath() {
-  static std::string path;
-  return path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // A registry and a file of the run's own, never the user's.
-  char folder[] = "/tmp/orvex-model-fuzz-XXXXXX";
-  if (::mkdtemp(folder) == nullptr) std::abort();
-  const std::string registry = std::string(folder) + "/registry";
-  ::setenv("ORVEX_REGISTRY_DIR", registry.c_str(), 0);
-  ModelPath() = std::string(folder) + "/input.kmf";
+  orvex_fuzz::Scratch::Folder();
   if (!OrvexApp().Startup()) std::abort();
   return 0;
 }
@@ -66,11 +57,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<unsigned char> file(data, data + size);
   FillInChecksums(file);
-  std::FILE* out = std::fopen(ModelPath().c_str(), "wb");
-  if (out == nullptr) std::abort();
-  const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-  if (std::fclose(out) != 0 || !written) std::abort();
-  const std::wstring path(ModelPath().begin(), ModelPath().end());
-  OrvexApp().OpenDocument(path.c_str());
+  const std::wstring path =
+      orvex_fuzz::Scratch::Write("input.kmf", file.data(), file.size()).wstring();
+  COrvexApp& app = OrvexApp();
+  if (COrvexDoc* doc = app.OpenDocument(path.c_str())) app.CloseDocument(doc);
+  // What the reader asked or printed does not pile up over the run.
+  orvex::ResetUserInput();
+  app.ClearPrintedText();
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <win32/OrvexExport.h>
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -180,6 +181,11 @@ class ORVEX_EXPORT COrvexApp {
   // Answers true for script_success.
   bool RunScript(const wchar_t* script, int echo_mode = 1);
   script_result RunScriptEx(const wchar_t* script, int echo_mode = 1);
+  // As RunScriptEx for a script that arrives in pieces (standard input read
+  // as it comes): whenever its words run out, before a command starts or
+  // while a getter wants its next word, `more` gives the next piece (it may
+  // wait for it); false at the script's end. Split where a word ends.
+  script_result RunScriptFrom(std::function<bool(std::wstring&)> more, int echo_mode = 1);
   // The menu-script entry (what a menu item or a tool button runs). With no
   // command running it is RunScript with echo; inside a command it is queued
   // and runs right after the outermost command ends, and its outcome counts

@@ -228,6 +228,11 @@ COrvexApp::script_result COrvexApp::RunScriptEx(const wchar_t* script, int echo_
   return HostScripts::Run(script, echo_mode);
 }
 
+COrvexApp::script_result COrvexApp::RunScriptFrom(std::function<bool(std::wstring&)> more,
+                                                  int echo_mode) {
+  return HostScripts::RunFrom(std::move(more), echo_mode);
+}
+
 bool COrvexApp::RunMenuScript(const wchar_t* script) { return HostScripts::RunMenu(script); }
 
 void COrvexApp::ShutdownAndUnloadPlugIns() {

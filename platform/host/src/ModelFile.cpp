@@ -29,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "COrvexApp.h"
@@ -613,13 +614,27 @@ bool WriteSection(XG_BinaryArchive& file, unsigned int typecode,
          file.WriteInt(static_cast<unsigned int>(crc)) && file.EndWriteChunk();
 }
 
+// Whether the path names something that is there but is no regular file (a
+// folder, a FIFO, a device), which the reader refuses without waiting on it.
+bool IsOtherThanAFile(const wchar_t* path) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, path, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return false;
+  std::string native(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, path, -1, native.data(), size, nullptr, nullptr);
+  native.resize(static_cast<std::size_t>(size - 1));
+  std::replace(native.begin(), native.end(), '\\', '/');
+  struct stat st;
+  return ::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 class ModelReader {
  public:
   explicit ModelReader(const wchar_t* path) : m_path(path), m_file(path, XG_ArchiveRead) {}
 
   bool Read(ModelContents& model, std::wstring& error) {
     if (!m_file.IsOpen()) {
-      error = L"Cannot open the model file " + Quoted(m_path) + L".";
+      error = L"Cannot open the model file " + Quoted(m_path) +
+              (IsOtherThanAFile(m_path) ? L": it is not a regular file." : L".");
       return false;
     }
     if (!ReadHeader(model.format_version, error)) return false;
@@ -636,7 +651,11 @@ class ModelReader {
     int major = 0;
     int minor = 0;
     if (!BeginChunk(kModelChunkEnd, L"end mark", major, minor, error)) return false;
-    m_file.EndReadChunk();
+    // The end mark's length, like every chunk's, must end inside the file.
+    if (!m_file.EndReadChunk()) {
+      error = Truncated(L"end mark");
+      return false;
+    }
     if (!m_file.AtEnd()) {
       error = Damaged(L"data follows the end mark");
       return false;
@@ -667,8 +686,7 @@ class ModelReader {
     int minor = 0;
     if (!BeginChunk(kModelChunkHeader, L"file header", major, minor, error)) return false;
     const bool read = m_file.ReadInt(version);
-    m_file.EndReadChunk();
-    if (!read) {
+    if (!m_file.EndReadChunk() || !read) {
       error = Truncated(L"file header");
       return false;
     }
@@ -744,18 +762,14 @@ class ModelReader {
 };
 
 // A new empty file beside the target (same folder, so the final rename
-// never crosses file systems); empty when none can be made.
+// never crosses file systems), with the target's permissions; empty when none
+// can be made.
 std::wstring MakeTemporaryFile(const std::wstring& target) {
   static unsigned int next = 0;
   for (int tries = 0; tries < 100; ++tries) {
     const std::wstring name =
         target + L".saving-" + std::to_wstring(::getpid()) + L"-" + std::to_wstring(next++);
-    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      CloseHandle(file);
-      return name;
-    }
+    if (orvex::CreateReplacementFile(name, target)) return name;
     if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
   return std::wstring();
@@ -807,10 +821,17 @@ bool WriteModel(const COrvexDoc& doc, const std::vector<Bytes>& kept_objects, co
     return false;
   }
 
+  // A model opened through a symbolic link is saved into the file the link
+  // names: the link stays, and whoever else uses that file sees the changes.
+  std::wstring target;
+  if (!orvex::FinalLinkTarget(path, target)) {
+    error = cannot + L": its symbolic links lead nowhere that can be written.";
+    return false;
+  }
   // A temporary file beside the target, renamed over it only when complete;
   // those of earlier saves that died on the way go first.
-  RemoveInterruptedSaves(path);
-  const std::wstring temp = MakeTemporaryFile(path);
+  RemoveInterruptedSaves(target);
+  const std::wstring temp = MakeTemporaryFile(target);
   if (temp.empty()) {
     error = cannot + L": no temporary file can be made in its folder.";
     return false;
@@ -833,7 +854,8 @@ bool WriteModel(const COrvexDoc& doc, const std::vector<Bytes>& kept_objects, co
     return false;
   }
   // Write-through: the new content is on the disk before it takes the name.
-  if (!MoveFileExW(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!MoveFileExW(temp.c_str(), target.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     DeleteFileW(temp.c_str());
     error = cannot + L": it cannot be replaced.";
     return false;

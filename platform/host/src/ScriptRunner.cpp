@@ -4,6 +4,7 @@
 #include <win32/Text.h>
 
 #include <cwctype>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ struct Stream {
   // The script of the command that was running when this one began: its
   // words answer this one's getters once this one's words run out.
   std::shared_ptr<Stream> outer;
+  // Where the rest of a script comes from that arrives in pieces (a pipe read
+  // as it arrives): asked for the next piece once the words run out; false at
+  // the script's end.
+  std::function<bool(std::wstring&)> more;
   bool AtEnd() const { return next >= words.size(); }
 };
 
@@ -69,6 +74,19 @@ State& TheState() {
   return *state;
 }
 
+// A getter waiting for its answer (the user-input source's, or the next piece
+// of its script), for as long as it lives.
+class Waiting {
+ public:
+  explicit Waiting(State& state) : m_state(state) { ++m_state.waiting; }
+  ~Waiting() { --m_state.waiting; }
+  Waiting(const Waiting&) = delete;
+  Waiting& operator=(const Waiting&) = delete;
+
+ private:
+  State& m_state;
+};
+
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 
 bool SameName(const std::wstring& a, const wchar_t* b) { return orvex::CompareNoCase(a, b) == 0; }
@@ -79,12 +97,33 @@ void CancelRunning(std::size_t keep_innermost = 0) {
   for (std::size_t i = 0; i + keep_innermost < all.size(); ++i) {
     Running& running = all[i];
     running.cancelled = true;
-    // The rest of its script goes with it.
+    // The rest of its script goes with it, also what has not arrived yet.
     running.stream->next = running.stream->words.size();
+    running.stream->more = nullptr;
   }
 }
 
 COrvexApp::script_result RunStream(const std::shared_ptr<Stream>& stream);
+
+// Whether the stream has a word to read; once its words ran out, the pieces
+// of a script that arrives in pieces are taken until one holds a word or the
+// script ends.
+bool HasWords(Stream& stream) {
+  while (stream.AtEnd() && stream.more) {
+    // Held: a '!' run while it waits drops the source.
+    const std::function<bool(std::wstring&)> more = stream.more;
+    std::wstring piece;
+    const bool got = more(piece);
+    if (!stream.more) break;
+    if (!got) {
+      stream.more = nullptr;
+      break;
+    }
+    std::vector<Word> words = SplitWords(piece);
+    stream.words.insert(stream.words.end(), words.begin(), words.end());
+  }
+  return !stream.AtEnd();
+}
 
 void FlushQueued() {
   State& state = TheState();
@@ -158,11 +197,7 @@ COrvexCommand::result RunWith(COrvexCommand& command, const COrvexCommandContext
 bool AskWaiting(const orvex::UserQuestion& question, std::size_t depth,
                 orvex::UserTextAnswer& answer) {
   State& state = TheState();
-  struct Waiting {
-    State& state;
-    explicit Waiting(State& s) : state(s) { ++state.waiting; }
-    ~Waiting() { --state.waiting; }
-  } waiting(state);
+  const Waiting waiting(state);
   // Commands run meanwhile come and go: the asker is found by its depth.
   auto cancelled = [&] { return depth > 0 && state.running[depth - 1].cancelled; };
   orvex::PumpPendingMessages();
@@ -233,7 +268,20 @@ Input NextInput(const orvex::UserQuestion& question) {
   }
   // Held: the running list may grow and shrink while the getter waits.
   std::shared_ptr<Stream> stream = depth > 0 ? state.running.back().stream : nullptr;
-  while (stream != nullptr && stream->AtEnd()) stream = stream->outer;
+  while (stream != nullptr && stream->AtEnd()) {
+    if (stream->more) {
+      // Waiting for the rest of a script that arrives in pieces is waiting
+      // for an answer; a '!' run meanwhile cancels the asker.
+      const Waiting waiting(state);
+      HasWords(*stream);
+      if (state.running[depth - 1].cancelled) {
+        input.kind = Input::cancel;
+        return input;
+      }
+      if (!stream->AtEnd()) break;
+    }
+    stream = stream->outer;
+  }
   if (stream == nullptr) {
     orvex::UserTextAnswer answer;
     if (!AskWaiting(question, depth, answer)) {
@@ -317,7 +365,7 @@ std::shared_ptr<Stream> RunningStream() {
 COrvexApp::script_result RunStream(const std::shared_ptr<Stream>& stream) {
   COrvexApp& app = OrvexApp();
   COrvexApp::script_result outcome = COrvexApp::script_success;
-  while (!stream->AtEnd()) {
+  while (HasWords(*stream)) {
     const Word word = stream->words[stream->next++];
     std::size_t start = 0;
     bool cancel = false;
@@ -389,6 +437,12 @@ COrvexApp::script_result RunStream(const std::shared_ptr<Stream>& stream) {
 
 COrvexApp::script_result Run(const wchar_t* script, int echo_mode) {
   return RunStream(StreamOf(script, echo_mode, RunningStream()));
+}
+
+COrvexApp::script_result RunFrom(std::function<bool(std::wstring&)> more, int echo_mode) {
+  const std::shared_ptr<Stream> stream = StreamOf(nullptr, echo_mode, RunningStream());
+  stream->more = std::move(more);
+  return RunStream(stream);
 }
 
 bool RunMenu(const wchar_t* script) {

@@ -5,6 +5,7 @@
 
 #include <win32/UserInput.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,9 @@ std::wstring RunningCommandName();
 // its getters read on in the running command's script, as a command given in
 // that script would.
 COrvexApp::script_result Run(const wchar_t* script, int echo_mode);
+// Runs a script whose words come in pieces: `more` gives the next piece, or
+// false when there is none.
+COrvexApp::script_result RunFrom(std::function<bool(std::wstring&)> more, int echo_mode);
 // A menu script runs later when a command runs, so it reads no words but its own.
 bool RunMenu(const wchar_t* script);
 // Runs the command; from inside a command it reads the rest of the running

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <OrvexHostFixture.h>
@@ -590,6 +591,19 @@ const DamageCase kDamageCases[] = {
     {"negative layer count",
      [](Bytes& f) { PatchWithChecksum(f, kModelChunkLayers, 0, 0xFFFFFFFF); },
      L"the layer table section cannot be read"},
+    // 2^32 - 1: a length that a 32-bit reader would take for -1.
+    {"header chunk longer than the file",
+     [](Bytes& f) {
+       const std::uint64_t length = 0xFFFFFFFFu;
+       std::memcpy(&f[sizeof kModelFileSignature + 8], &length, 8);
+     },
+     L"truncated in the file header"},
+    {"end mark longer than the file",
+     [](Bytes& f) {
+       const std::uint64_t length = 0xFFFFFFFFu;
+       std::memcpy(&f[FindChunk(TopChunks(f), kModelChunkEnd).start + 8], &length, 8);
+     },
+     L"truncated in the end mark"},
     {"data after the end mark", [](Bytes& f) { f.push_back(0); }, L"data follows the end mark"},
     {"newer format version",
      [](Bytes& f) {
@@ -754,6 +768,92 @@ TEST_F(ModelFileTest, AFailedSaveKeepsTheOldFile) {
       ++entries;
     }
     EXPECT_EQ(entries, 2u) << "the model and the folder only";
+  }
+}
+
+// Something that is no regular file where the model file should be is refused
+// at once with a message, by an open and an import alike: a FIFO is not
+// waited on until something writes to it.
+TEST_F(ModelFileTest, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+  const std::filesystem::path fifo = folder.Path() / "fifo.kmf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(folder.Path() / "folder.kmf");
+  const OpenDocumentState before = OpenDocumentState::Now();
+  for (const char* name : {"fifo.kmf", "folder.kmf"}) {
+    SCOPED_TRACE(name);
+    CString error;
+    EXPECT_EQ(OrvexApp().OpenDocument(PathOf(name).c_str(), &error), nullptr);
+    EXPECT_NE(std::wstring(error.GetString()).find(L"is not a regular file"), std::wstring::npos)
+        << std::wstring(error.GetString());
+    CString import_error;
+    EXPECT_FALSE(Doc().ImportFile(PathOf(name).c_str(), COrvexFileReadOptions(), &import_error));
+    EXPECT_EQ(import_error, error);
+    EXPECT_EQ(OpenDocumentState::Now(), before);
+  }
+}
+
+// A model opened through a symbolic link is saved into the file the link
+// finally names, the links stay links, and the file keeps its permissions:
+// a private model stays private. No temporary is left in either folder.
+TEST_F(ModelFileTest, ASaveWritesThroughSymbolicLinksAndKeepsThePermissions) {
+  namespace fs = std::filesystem;
+  fs::create_directory(folder.Path() / "store");
+  const fs::path file = folder.Path() / "store" / "model.kmf";
+  struct Case {
+    const char* name;
+    // The links from the name saved to, towards the file: link name, target.
+    std::vector<std::pair<std::string, std::string>> links;
+    const char* saved;
+    fs::perms mode;
+  } cases[] = {
+      {"no link", {}, "store/model.kmf", fs::perms::owner_read | fs::perms::owner_write},
+      {"relative link",
+       {{"near.kmf", "store/model.kmf"}},
+       "near.kmf",
+       fs::perms::owner_read | fs::perms::owner_write},
+      {"absolute link",
+       {{"far.kmf", file.string()}},
+       "far.kmf",
+       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read},
+      {"link to a link",
+       {{"first.kmf", "second.kmf"}, {"second.kmf", "store/model.kmf"}},
+       "first.kmf",
+       fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.AddPoint(XG_3dPoint(1, 2, 3));
+    ASSERT_TRUE(Save(Doc(), file.wstring()));
+    fs::permissions(file, c.mode);
+    for (const auto& [link, target] : c.links) fs::create_symlink(target, folder.Path() / link);
+    const std::wstring saved = PathOf(c.saved);
+
+    COrvexDoc* opened = OrvexApp().OpenDocument(saved.c_str());
+    ASSERT_NE(opened, nullptr);
+    const int objects = opened->ObjectCount();
+    host.AddPoint(XG_3dPoint(4, 5, 6));
+    CString error;
+    ASSERT_TRUE(Save(*opened, saved, &error)) << std::wstring(error.GetString());
+    EXPECT_EQ(opened->GetPathName(), CString(saved.c_str()));
+
+    for (const auto& [link, target] : c.links) {
+      EXPECT_TRUE(fs::is_symlink(folder.Path() / link)) << link;
+      EXPECT_EQ(fs::read_symlink(folder.Path() / link), fs::path(target)) << link;
+    }
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    EXPECT_EQ(fs::status(file).permissions(), c.mode);
+    COrvexDoc* again = OrvexApp().OpenDocument(file.wstring().c_str());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->ObjectCount(), objects + 1);
+    std::vector<std::string> left;
+    for (const fs::path& place : {folder.Path(), folder.Path() / "store"}) {
+      for (const auto& entry : fs::directory_iterator(place)) {
+        if (entry.path().filename().string().find(".saving-") != std::string::npos)
+          left.push_back(entry.path().string());
+      }
+    }
+    EXPECT_EQ(left, std::vector<std::string>());
+    for (const auto& [link, target] : c.links) fs::remove(folder.Path() / link);
   }
 }
 

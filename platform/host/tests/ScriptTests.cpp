@@ -264,6 +264,53 @@ TEST_F(ScriptTest, AnAnswerIsTakenWhole) {
   }
 }
 
+// A script that arrives in pieces (a pipe read as it comes): each command runs
+// as soon as its words are there, before the next piece is asked for; a
+// getter that wants more words waits for the next piece, and at the script's
+// end it is asked as with nothing scripted. A '!' that arrives later ends the
+// waiting getter and the script goes on, as in a script given whole.
+TEST_F(ScriptTest, AScriptInPiecesRunsEachCommandAsItsWordsArrive) {
+  const struct {
+    const char* what;
+    std::vector<std::wstring> pieces;
+    const wchar_t* log;
+    // What had run whenever the next piece was asked for.
+    std::vector<std::wstring> asked;
+    COrvexApp::script_result result;
+  } cases[] = {
+      {"commands and answers in pieces",
+       {L"_TestNumber 3\n", L"_TestPath\n", L"here\n", L"_TestNumber\n"},
+       L"number=3|path=here|number cancel",
+       {L"", L"number=3", L"number=3", L"number=3|path=here", L"number=3|path=here"},
+       COrvexApp::script_failed},
+      {"a '!' that comes later",
+       {L"_TestNumber\n", L"!_TestPath x\n"},
+       L"number cancel|path=x",
+       {L"", L"", L"number cancel|path=x"},
+       COrvexApp::script_success},
+      {"nothing comes", {}, L"", {L""}, COrvexApp::script_success},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    orvex::ResetUserInput();
+    log_.clear();
+    std::size_t given = 0;
+    std::vector<std::wstring> asked;
+    const COrvexApp::script_result result = OrvexApp().RunScriptFrom(
+        [&](std::wstring& piece) {
+          asked.push_back(Log());
+          if (given == c.pieces.size()) return false;
+          piece = c.pieces[given++];
+          return true;
+        },
+        0);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(Log(), c.log);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(OrvexApp().InCommand(), 0);
+  }
+}
+
 class EventTest : public ScriptTest {
  protected:
   EventLog events_;

@@ -2,10 +2,14 @@
 //
 // Commands come from the --run texts and the --script file, in the order
 // given; without them, from standard input: typed at the prompt "Command: "
-// when it is a terminal, else read to its end and run as one script. Questions
-// (the plug-ins' while they load, the commands') are answered by the --answer
-// texts, then, at a terminal, by the next typed line; otherwise they get
-// cancel. Nothing waits for a person unless standard input is a terminal.
+// when it is a terminal, else one script whose commands run as its lines
+// arrive (a getter that wants more words waits for the next ones). Ctrl-D at
+// the prompt ends the session as _Exit does, asking about unsaved changes.
+// Questions (the plug-ins' while they load, the commands') are answered by the
+// --answer texts, then, at a terminal, by the next typed line; otherwise they
+// get cancel. On a display a dialog with no --answer waiting is the person's
+// to answer in its window, also at a terminal, which then asks nothing. A
+// script that holds a NUL byte is refused: the commands would end there.
 //
 // Between commands the host serves its message loop as a program with windows
 // does: after the model is opened, after each text of commands and before it
@@ -15,9 +19,9 @@
 // typed line, timers that fall due are served too.
 //
 // Where an X display is reachable (and not --headless) the windows show there
-// and the prompt's wait serves the display too, so the person can work with
-// the mouse in the windows and type at the prompt; closing the main window
-// ends the program as _Exit does.
+// and every wait for standard input serves the display too, so the person can
+// work with the mouse in the windows while typed or piped commands come;
+// closing the main window ends the program as _Exit does.
 
 #include <poll.h>
 #include <unistd.h>
@@ -39,6 +43,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -79,14 +84,14 @@ bool PreTranslateForWindows(MSG* msg) {
   return msg->hwnd != nullptr && CWnd::WalkPreTranslateTree(nullptr, msg) != FALSE;
 }
 
-// What ended a wait for a typed line.
+// What ended a wait for standard input.
 enum class Waited { kInput, kExit, kStopped };
 
-// Until standard input has something to read (a typed line or its end),
-// serving the timers that fall due and the display meanwhile; or until the
-// person closed the main window, or `stop` says the line is no longer wanted
-// (a dialog on the screen was closed with its own buttons).
-Waited WaitForTypedInput(const std::function<bool()>& stop) {
+// Until standard input has something to read (a typed line, piped text or its
+// end), serving the timers that fall due and the display meanwhile; or until
+// the person closed the main window, or `stop` says the input is no longer
+// wanted (a dialog that ended itself).
+Waited WaitForInput(const std::function<bool()>& stop) {
   for (;;) {
     if (OrvexApp().ExitRequested()) return Waited::kExit;
     if (stop && stop()) return Waited::kStopped;
@@ -112,7 +117,7 @@ bool ReadTypedLine(const char* prompt, std::string& line,
                    const std::function<bool()>& stop = nullptr, bool* stopped = nullptr) {
   std::fputs(prompt, stdout);
   std::fflush(stdout);
-  const Waited waited = WaitForTypedInput(stop);
+  const Waited waited = WaitForInput(stop);
   if (waited != Waited::kInput) {
     std::fputc('\n', stdout);
     if (stopped != nullptr) *stopped = waited == Waited::kStopped;
@@ -121,6 +126,13 @@ bool ReadTypedLine(const char* prompt, std::string& line,
   if (!std::getline(std::cin, line)) {
     std::fputc('\n', stdout);
     return false;
+  }
+  // Ctrl-D ended a partly typed line: that line is the person's, and the
+  // terminal is read on for the next (its end of input is not sticky).
+  if (std::cin.eof()) {
+    std::fputc('\n', stdout);
+    std::cin.clear();
+    std::clearerr(stdin);
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
@@ -139,7 +151,7 @@ bool ReadTypedAnswer(const orvex::UserQuestion& question, std::wstring& answer) 
     std::string typed;
     bool stopped = false;
     if (!ReadTypedLine(prompt.c_str(), typed, question.ended, &stopped)) {
-      // A dialog the person closed on the screen keeps its own result.
+      // A dialog that ended itself keeps its own result.
       if (stopped) return false;
       std::cin.clear();
       std::clearerr(stdin);
@@ -153,13 +165,11 @@ bool ReadTypedAnswer(const orvex::UserQuestion& question, std::wstring& answer) 
 // What a run of commands ended in, for the exit status.
 enum class Outcome { kSucceeded, kFailed };
 
-// Runs one text of commands. A failure is reported on standard error naming
-// the text's source; a person at a terminal sees the command line's own
-// message instead (source empty).
-Outcome RunCommands(const std::string& text, const std::string& source, int echo_mode) {
-  const COrvexApp::script_result result = OrvexApp().RunScriptEx(Wide(text).c_str(), echo_mode);
-  // Work the commands left on timers (a render) runs here, and may fail.
-  DeliverWaitingMessages();
+// The outcome of a text of commands that ran, and of the work they started
+// (a render left on a timer runs once they end, and may fail). A failure is
+// reported on standard error naming the text's source; a person at a terminal
+// sees the command line's own message instead (source empty).
+Outcome OutcomeOf(COrvexApp::script_result result, const std::string& source) {
   const bool work_failed = OrvexApp().StartedWorkFailed();
   if (result == COrvexApp::script_success && !work_failed) return Outcome::kSucceeded;
   if (!source.empty()) {
@@ -169,6 +179,22 @@ Outcome RunCommands(const std::string& text, const std::string& source, int echo
                                                              : "work a command started failed");
   }
   return Outcome::kFailed;
+}
+
+// Runs one text of commands, then serves what it left waiting.
+Outcome RunCommands(const std::string& text, const std::string& source, int echo_mode) {
+  const COrvexApp::script_result result = OrvexApp().RunScriptEx(Wide(text).c_str(), echo_mode);
+  DeliverWaitingMessages();
+  return OutcomeOf(result, source);
+}
+
+// The line (from 1) that holds the text's first NUL byte; 0 when none does.
+// The commands would end at it without a word, so such a text is refused.
+int NulByteLine(const std::string& text) {
+  const std::size_t at = text.find('\0');
+  if (at == std::string::npos) return 0;
+  return 1 + static_cast<int>(
+                 std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
 // The --run texts and the --script file, in order, until one fails or a
@@ -185,6 +211,11 @@ Outcome RunCommandOptions(const OrvexCommandLine& line) {
       }
       text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
       name = "the script \"" + source.value + "\"";
+      if (const int line = NulByteLine(text)) {
+        std::fprintf(stderr, "orvex: %s holds a NUL byte on line %d; it does not run\n",
+                     name.c_str(), line);
+        return Outcome::kFailed;
+      }
     }
     if (RunCommands(text, name, 1) == Outcome::kFailed) return Outcome::kFailed;
     if (OrvexApp().ExitRequested()) break;
@@ -192,13 +223,35 @@ Outcome RunCommandOptions(const OrvexCommandLine& line) {
   return Outcome::kSucceeded;
 }
 
-// A person at a terminal: one line at a time until the end of input or Exit.
-// A failed command does not end the session, but it sets the exit status; a
-// command the person cancelled at one of its questions is no failure.
+// Whether the terminal has gone (hung up): its end of input is then no
+// keystroke of a person, and every read ends the same way.
+bool TerminalGone() {
+  pollfd terminal{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&terminal, 1, 0) > 0 && (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// A person at a terminal: one line at a time until Exit. A failed command
+// does not end the session, but it sets the exit status; a command the person
+// cancelled at one of its questions is no failure. Ctrl-D at the prompt is
+// Exit, which asks about unsaved changes: a person who keeps them goes on
+// typing, and that is no failure either.
 Outcome RunTypedCommands() {
   Outcome outcome = Outcome::kSucceeded;
   std::string typed;
-  while (!OrvexApp().ExitRequested() && ReadTypedLine("Command: ", typed)) {
+  while (!OrvexApp().ExitRequested()) {
+    if (!ReadTypedLine("Command: ", typed)) {
+      // The main window closed, or the terminal went: the session ends as it is.
+      if (OrvexApp().ExitRequested() || TerminalGone()) break;
+      std::cin.clear();
+      std::clearerr(stdin);
+      RunCommands("_Exit", std::string(), 0);
+      continue;
+    }
+    if (typed.find('\0') != std::string::npos) {
+      std::fprintf(stderr, "orvex: the typed line holds a NUL byte; it does not run\n");
+      outcome = Outcome::kFailed;
+      continue;
+    }
     g_question_cancelled_at_terminal = false;
     // What was typed is on the screen already.
     if (RunCommands(typed, std::string(), 0) == Outcome::kFailed &&
@@ -209,15 +262,109 @@ Outcome RunTypedCommands() {
   return outcome;
 }
 
-// Standard input that is not a terminal is one script.
-Outcome RunPipedCommands() {
-  const std::string text{std::istreambuf_iterator<char>(std::cin),
-                         std::istreambuf_iterator<char>()};
-  return RunCommands(text, "standard input", 1);
+// Standard input that is no terminal, read as it arrives and handed on in
+// pieces that end with a line outside double quotes (a quoted word may span
+// lines). While it waits for more the host serves its messages and the
+// display, as at the prompt. A NUL byte refuses the rest: the lines before
+// the one that holds it have run, that line and the rest do not.
+class PipedInput {
+ public:
+  // The next piece; false at the end of the input, once the main window was
+  // closed, on a read error and at a NUL byte (NulLine tells).
+  bool Next(std::wstring& piece);
+  // The line (from 1) that holds the refused NUL byte; 0 when none came.
+  int NulLine() const { return m_nul_line; }
+  // What a failed read said; empty when none failed.
+  const std::string& ReadError() const { return m_read_error; }
+
+ private:
+  // More of the input onto what is pending; false at its end.
+  bool Read();
+
+  std::string m_pending;
+  // The line that the pending text starts on.
+  int m_line = 1;
+  bool m_ended = false;
+  int m_nul_line = 0;
+  std::string m_read_error;
+};
+
+bool PipedInput::Next(std::wstring& piece) {
+  // Nothing runs after Exit (the main window closed while it waited).
+  while (m_nul_line == 0 && !OrvexApp().ExitRequested()) {
+    // Where the complete lines end; all of it once the input ended.
+    std::size_t cut = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < m_pending.size(); ++i) {
+      if (m_pending[i] == '"') quoted = !quoted;
+      if (m_pending[i] == '\n' && !quoted) cut = i + 1;
+    }
+    if (m_ended) cut = m_pending.size();
+    const std::size_t nul = m_pending.find('\0');
+    if (nul != std::string::npos) {
+      const std::size_t line_end = nul == 0 ? std::string::npos : m_pending.rfind('\n', nul - 1);
+      if (line_end == std::string::npos) {
+        m_nul_line = m_line;
+        return false;
+      }
+      // The lines before it run first.
+      cut = line_end + 1;
+    }
+    if (cut > 0) {
+      const std::string text = m_pending.substr(0, cut);
+      m_pending.erase(0, cut);
+      m_line += static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+      piece = Wide(text);
+      return true;
+    }
+    if (m_ended || !Read()) {
+      m_ended = true;
+      if (m_pending.empty()) return false;
+    }
+  }
+  return false;
 }
 
-// The input ended without Exit, which would have asked: what was not saved
-// is lost, and the person is told so.
+bool PipedInput::Read() {
+  if (WaitForInput(nullptr) != Waited::kInput) return false;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got > 0) {
+      m_pending.append(buffer, static_cast<std::size_t>(got));
+      return true;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    // Nothing there after all: the next wait tells.
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    // A closed standard input holds no commands.
+    if (got < 0 && errno != EBADF) m_read_error = std::strerror(errno);
+    return false;
+  }
+}
+
+// Standard input that is not a terminal is one script, run as it arrives.
+Outcome RunPipedCommands() {
+  PipedInput input;
+  const COrvexApp::script_result result =
+      OrvexApp().RunScriptFrom([&input](std::wstring& piece) { return input.Next(piece); }, 1);
+  DeliverWaitingMessages();
+  if (input.NulLine() != 0) {
+    std::fprintf(
+        stderr,
+        "orvex: standard input holds a NUL byte on line %d; from there on it does not run\n",
+        input.NulLine());
+    return Outcome::kFailed;
+  }
+  if (!input.ReadError().empty()) {
+    std::fprintf(stderr, "orvex: standard input cannot be read: %s\n", input.ReadError().c_str());
+    return Outcome::kFailed;
+  }
+  return OutcomeOf(result, "standard input");
+}
+
+// The commands ended without Exit, which would have asked: what was not
+// saved is lost, and the person is told so.
 void ReportUnsavedChanges() {
   COrvexApp& app = OrvexApp();
   if (app.ExitRequested()) return;

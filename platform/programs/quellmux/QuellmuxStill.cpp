@@ -15,6 +15,7 @@ extern "C" {
 
 #include "QuellmuxAvError.h"
 #include "QuellmuxFrameSeries.h"
+#include "win32/ImageFiles.h"
 
 namespace {
 
@@ -68,6 +69,8 @@ bool QuellmuxStillDecoder::Open(const QuellmuxStillFormat& format, std::string& 
   // One picture per file, decoded whole before the next is read: the reader's
   // own thread already overlaps decoding with encoding.
   codec_->thread_count = 1;
+  codec_->opaque = this;
+  codec_->get_buffer2 = &QuellmuxStillDecoder::GetBuffer;
   // A damaged frame stops the video rather than going into it concealed.
   if (format.strict) codec_->err_recognition = AV_EF_EXPLODE;
   const int opened = avcodec_open2(codec_, decoder, nullptr);
@@ -77,6 +80,17 @@ bool QuellmuxStillDecoder::Open(const QuellmuxStillFormat& format, std::string& 
     return false;
   }
   return true;
+}
+
+int QuellmuxStillDecoder::GetBuffer(AVCodecContext* codec, AVFrame* frame, int flags) {
+  if (static_cast<long long>(frame->width) * frame->height > orvex::kMostImagePixels) {
+    static_cast<QuellmuxStillDecoder*>(codec->opaque)->refused_ =
+        "the picture is " + std::to_string(frame->width) + " x " + std::to_string(frame->height) +
+        " pixels, more than the " + std::to_string(orvex::kMostImagePixels) +
+        " a picture may have";
+    return AVERROR(EINVAL);
+  }
+  return avcodec_default_get_buffer2(codec, frame, flags);
 }
 
 bool QuellmuxStillDecoder::ReadFile(const std::string& path, int& size_read, std::string& error) {
@@ -135,6 +149,7 @@ bool QuellmuxStillDecoder::Decode(const std::string& path, AVFrame& frame, std::
   // Every file is a picture of its own: the PNG decoder takes a packet not
   // marked so for a difference to the picture before.
   packet_->flags = AV_PKT_FLAG_KEY;
+  refused_.clear();
   int result = avcodec_send_packet(codec_, packet_);
   av_packet_unref(packet_);
   if (result >= 0) result = avcodec_receive_frame(codec_, &frame);
@@ -146,7 +161,7 @@ bool QuellmuxStillDecoder::Decode(const std::string& path, AVFrame& frame, std::
     if (result == AVERROR_EOF) result = AVERROR_INVALIDDATA;
   }
   if (result < 0) {
-    error = QuellmuxAvError(result);
+    error = refused_.empty() ? QuellmuxAvError(result) : refused_;
     return false;
   }
   if (frame.decode_error_flags != 0 || (frame.flags & AV_FRAME_FLAG_CORRUPT) != 0) {

@@ -43,8 +43,12 @@ class QuellmuxStillDecoder {
  private:
   // The file's bytes into file_; size_read is their number.
   bool ReadFile(const std::string& path, int& size_read, std::string& error);
+  // The decoder's buffers, refused for a picture of more pixels than a
+  // picture may have (its header's word) before they are allocated.
+  static int GetBuffer(AVCodecContext* codec, AVFrame* frame, int flags);
 
   AVCodecContext* codec_ = nullptr;
+  std::string refused_;  // why GetBuffer refused the last picture; empty when it did not
   AVPacket* packet_ = nullptr;
   AVBufferRef* file_ = nullptr;  // the file's bytes, and room for the decoder's padding
 };

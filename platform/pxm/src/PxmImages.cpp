@@ -10,10 +10,12 @@ extern "C" {
 #include <win32/ImageFiles.h>
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "PxmObjects.h"
 
@@ -27,16 +29,36 @@ bool IsVideoPath(const char* path) {
   return PxmContainerNamed(dot + 1) != nullptr || ::strcasecmp(dot + 1, "mpeg") == 0;
 }
 
+// Whether a picture of that size may be read (win32/ImageFiles.h).
+bool WithinPixelLimit(int width, int height) {
+  return width > 0 && height > 0 &&
+         static_cast<long long>(width) * height <= orvex::kMostImagePixels;
+}
+
 // An opened video: its container and the video stream's decoder.
 class VideoFile {
  public:
   explicit VideoFile(const char* path) {
+    // Only a regular file: the container library would wait on a FIFO until
+    // something wrote to it.
+    struct stat st;
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return;
     if (avformat_open_input(&format_, path, nullptr, nullptr) < 0) return;
-    if (avformat_find_stream_info(format_, nullptr) < 0) return;
+    // The probe may decode a picture of each stream: none larger than a
+    // picture may be, whatever the container claims.
+    std::vector<AVDictionary*> probes(format_->nb_streams, nullptr);
+    for (AVDictionary*& probe : probes)
+      av_dict_set_int(&probe, "max_pixels", orvex::kMostImagePixels, 0);
+    const int probed = avformat_find_stream_info(format_, probes.data());
+    for (AVDictionary*& probe : probes) av_dict_free(&probe);
+    if (probed < 0) return;
     const AVCodec* codec = nullptr;
     stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (stream_ < 0 || codec == nullptr) return;
+    const AVCodecParameters& parameters = *format_->streams[stream_]->codecpar;
+    if (!WithinPixelLimit(parameters.width, parameters.height)) return;
     decoder_ = avcodec_alloc_context3(codec);
+    if (decoder_ != nullptr) decoder_->max_pixels = orvex::kMostImagePixels;
     if (decoder_ == nullptr ||
         avcodec_parameters_to_context(decoder_, format_->streams[stream_]->codecpar) < 0 ||
         avcodec_open2(decoder_, codec, nullptr) < 0) {
@@ -97,6 +119,8 @@ class VideoFile {
 
  private:
   static int ToImage(const AVFrame& frame, PxmImage& image) {
+    // A stream may change its size on the way.
+    if (!WithinPixelLimit(frame.width, frame.height)) return PXM_ERROR_READ;
     SwsContext* scaler = sws_getContext(frame.width, frame.height,
                                         static_cast<AVPixelFormat>(frame.format), frame.width,
                                         frame.height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr,
@@ -186,7 +210,8 @@ int PxmSimpleWriteImage(PxmImage* image, const char* path, int format, double /*
 }
 
 int PxmDIBToImg(PxmImage* image, int width, int height, int bitsPerPixel, const void* bits) {
-  if (image == nullptr || bits == nullptr || width < 1 || height < 1 || bitsPerPixel != 24) {
+  if (image == nullptr || bits == nullptr || !WithinPixelLimit(width, height) ||
+      bitsPerPixel != 24) {
     return PXM_ERROR_ARGUMENT;
   }
   const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};

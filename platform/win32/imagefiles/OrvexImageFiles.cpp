@@ -3,6 +3,7 @@
 #include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,14 +54,36 @@ bool WriteWholeFile(const char* path, const std::vector<unsigned char>& bytes, s
   return true;
 }
 
-int Read(OIIO::ImageInput* input, OrvexDecodedImage* image, char* error, std::size_t errorSize) {
+// The longest side a picture may have, well above the render's largest frame
+// (10000 pixels a side).
+constexpr int kMostSide = 65536;
+
+int Read(OIIO::ImageInput* input, long long mostPixels, OrvexDecodedImage* image, char* error,
+         std::size_t errorSize) {
   const OIIO::ImageSpec& spec = input->spec();
   const int channels = spec.nchannels;
   if (spec.width <= 0 || spec.height <= 0 || channels < 1 || channels > 4) {
     SetError(error, errorSize, "the image has no pixels or an unusual number of channels");
     return 0;
   }
-  const std::size_t size = static_cast<std::size_t>(spec.width) * spec.height * channels;
+  // The header's size is the file's word only: a few bytes can claim
+  // gigabytes of pixels.
+  const long long area = static_cast<long long>(spec.width) * spec.height;
+  if (area > mostPixels) {
+    SetError(error, errorSize,
+             "the picture is " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
+                 " pixels, more than the " + std::to_string(mostPixels) + " a picture may have");
+    return 0;
+  }
+  // The decoder reads strips of many rows at once, so a picture a few rows
+  // high but millions of pixels wide would cost gigabytes all the same.
+  if (spec.width > kMostSide || spec.height > kMostSide) {
+    SetError(error, errorSize,
+             "the picture is " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
+                 " pixels, more than the " + std::to_string(kMostSide) + " a side may have");
+    return 0;
+  }
+  const std::size_t size = static_cast<std::size_t>(area) * channels;
   auto* pixels = static_cast<unsigned char*>(std::malloc(size));
   if (pixels == nullptr) {
     SetError(error, errorSize, "out of memory");
@@ -82,24 +105,74 @@ OIIO::ImageSpec StraightAlpha() {
   return config;
 }
 
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// The file at path for reading, when it is a regular file. The open never
+// waits: a FIFO would hold it until something wrote to it.
+OpenFile OpenRegularFile(const char* path, std::string& reason) {
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = std::string("Could not open \"") + path + "\": " + std::strerror(errno);
+    return nullptr;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    reason = std::string("\"") + path + "\" is not a regular file";
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file =
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (file == nullptr) {
+    reason = std::string("Could not open \"") + path + "\": " + std::strerror(errno);
+    ::close(fd);
+  }
+  return OpenFile(file);
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int OrvexDecodeImageFile(const char* path,
+                                                                           long long mostPixels,
                                                                            OrvexDecodedImage* image,
                                                                            char* error,
                                                                            std::size_t errorSize) {
-  const OIIO::ImageSpec config = StraightAlpha();
-  std::unique_ptr<OIIO::ImageInput> input = OIIO::ImageInput::open(path, &config);
-  if (!input) {
-    SetError(error, errorSize, OIIO::geterror());
+  std::string reason;
+  const OpenFile file = OpenRegularFile(path, reason);
+  if (!file) {
+    SetError(error, errorSize, reason);
     return 0;
   }
-  return Read(input.get(), image, error, errorSize);
+  // Read from the file checked above, not from whatever the name may name by
+  // now. A reader that cannot read through a proxy opens the name itself.
+  OIIO::Filesystem::IOFile proxy(file.get(), OIIO::Filesystem::IOProxy::Read);
+  OIIO::ImageSpec config = StraightAlpha();
+  void* proxyPointer = &proxy;
+  config.attribute("oiio:ioproxy", OIIO::TypeDesc::PTR, &proxyPointer);
+  std::unique_ptr<OIIO::ImageInput> input = OIIO::ImageInput::open(path, &config, &proxy);
+  if (!input) {
+    const std::string failure = OIIO::geterror();
+    const std::unique_ptr<OIIO::ImageInput> reader = OIIO::ImageInput::create(path);
+    if (reader == nullptr || reader->supports("ioproxy")) {
+      SetError(error, errorSize, failure);
+      return 0;
+    }
+    const OIIO::ImageSpec plain = StraightAlpha();
+    input = OIIO::ImageInput::open(path, &plain);
+    if (!input) {
+      SetError(error, errorSize, OIIO::geterror());
+      return 0;
+    }
+  }
+  return Read(input.get(), mostPixels, image, error, errorSize);
 }
 
 extern "C" __attribute__((visibility("default"))) int OrvexDecodeImageMemory(
-    const void* data, std::size_t size, const char* nameHint, OrvexDecodedImage* image, char* error,
-    std::size_t errorSize) {
+    const void* data, std::size_t size, const char* nameHint, long long mostPixels,
+    OrvexDecodedImage* image, char* error, std::size_t errorSize) {
   OIIO::Filesystem::IOMemReader reader(const_cast<void*>(data), size);
   // With a configuration, the reader takes the proxy from it.
   OIIO::ImageSpec config = StraightAlpha();
@@ -110,7 +183,7 @@ extern "C" __attribute__((visibility("default"))) int OrvexDecodeImageMemory(
     SetError(error, errorSize, OIIO::geterror());
     return 0;
   }
-  return Read(input.get(), image, error, errorSize);
+  return Read(input.get(), mostPixels, image, error, errorSize);
 }
 
 extern "C" __attribute__((visibility("default"))) void OrvexFreeDecodedImage(

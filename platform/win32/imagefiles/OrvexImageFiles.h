@@ -19,11 +19,14 @@ struct OrvexDecodedImage {
 };
 
 // 1 on success; 0 with a message in error (always terminated) otherwise.
-// nameHint tells the format of bytes in memory ("image.png", "image.bmp").
-typedef int (*OrvexDecodeImageFileFn)(const char* path, OrvexDecodedImage* image, char* error,
-                                      std::size_t errorSize);
+// nameHint tells the format of bytes in memory ("image.png", "image.bmp"). A
+// picture of more than mostPixels pixels is refused from its header, before
+// its pixels are allocated. A path that names no regular file (a FIFO, a
+// device, a folder) is refused without waiting on it.
+typedef int (*OrvexDecodeImageFileFn)(const char* path, long long mostPixels,
+                                      OrvexDecodedImage* image, char* error, std::size_t errorSize);
 typedef int (*OrvexDecodeImageMemoryFn)(const void* data, std::size_t size, const char* nameHint,
-                                        OrvexDecodedImage* image, char* error,
+                                        long long mostPixels, OrvexDecodedImage* image, char* error,
                                         std::size_t errorSize);
 // 1 on success; 0 with a message in error otherwise. format is the extension
 // that picks the writer ("png"); the file at path is written whatever its name.

@@ -3,16 +3,19 @@
 #include "DialogTemplate.h"
 #include "ModalDialogs.h"
 #include "Utf.h"
+#include "display/Display.h"
 #include "win32/Controls.h"
 #include "win32/Errors.h"
 #include "win32/Gdi.h"
 #include "win32/Input.h"
+#include "win32/Messages.h"
 #include "win32/Paint.h"
 #include "win32/SystemMetrics.h"
 #include "win32/Text.h"
 #include "win32/Unsupported.h"
 #include "win32/UserInput.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cwctype>
 #include <map>
@@ -262,11 +265,24 @@ void Cancel(HWND dialog, const char* why) {
   if (!Ended(dialog)) EndDialog(dialog, IDCANCEL);
 }
 
+// Serves the thread while the person works in the dialog on the display,
+// waiting on the server and the timers between rounds, until the dialog has
+// ended; false when the display went away first.
+bool AnswerOnScreen(HWND dialog) {
+  for (;;) {
+    PumpDialog(dialog);
+    if (Ended(dialog)) return true;
+    if (!orvex::display::ServesThisThread()) return false;
+    orvex::display::Wait(static_cast<int>(std::min<DWORD>(orvex::MillisecondsToNextTimer(), 250)));
+  }
+}
+
 // What the person does once the dialog is up. A pressed button that leaves
 // the dialog open (an Apply, a Browse) lets the dialog take the next answer,
-// as a person goes on with the dialog.
+// as a person goes on with the dialog. On a display a person answers it in
+// its window, unless a script answers it from its first question on.
 void AnswerDialog(HWND dialog) {
-  for (;;) {
+  for (bool first = true;; first = false) {
     PumpDialog(dialog);
     if (Ended(dialog)) return;
     orvex::UserQuestion question;
@@ -275,6 +291,8 @@ void AnswerDialog(HWND dialog) {
     question.cancel = IDCANCEL;
     question.window = dialog;
     question.ended = [dialog] { return Ended(dialog); };
+    // Without its display it is asked as headless.
+    if (first && orvex::AnswersOnScreen(question) && AnswerOnScreen(dialog)) return;
     orvex::UserDialogAnswer answer = orvex::AskUserDialog(question);
     // It ended itself during a pause: its own result stands.
     if (answer.ended || Ended(dialog)) return;

@@ -10,9 +10,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
+#include <string>
 
+#include "ErrnoMapping.h"
 #include "UniqueFd.h"
 #include "Utf.h"
+#include "win32/Errors.h"
 #include "win32/Files.h"
 
 namespace orvex::win32 {
@@ -81,6 +84,66 @@ int RemoveStaleTemporaryFiles(const std::wstring& folder, const std::wstring& pr
   }
   ::closedir(dir);
   return removed;
+}
+
+bool FinalLinkTarget(const std::wstring& path, std::wstring& target) {
+  // As many links as the kernel follows before it calls a chain a loop.
+  constexpr int kMostLinks = 40;
+  std::string current = win32::NativePath(path);
+  for (int links = 0; links <= kMostLinks; ++links) {
+    struct stat st;
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      target = win32::WidePath(current);
+      return true;
+    }
+    std::string link(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
+    if (length < 0 || static_cast<std::size_t>(length) == link.size()) {
+      win32::SetLastErrorFromErrno(length < 0 ? errno : ENAMETOOLONG);
+      return false;
+    }
+    link.resize(static_cast<std::size_t>(length));
+    if (link.empty() || link.front() != '/') {
+      const auto slash = current.rfind('/');
+      if (slash != std::string::npos) link = current.substr(0, slash + 1) + link;
+    }
+    current = link;
+  }
+  SetLastError(ERROR_CANT_RESOLVE_FILENAME);
+  return false;
+}
+
+bool CreateReplacementFile(const std::wstring& temporary, const std::wstring& replaced) {
+  const std::string name = win32::NativePath(temporary);
+  struct stat old;
+  const bool carried =
+      ::stat(win32::NativePath(replaced).c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  // Private from the start; the old file's permissions are given only once
+  // its group is settled, so no one outside it can open the file in between.
+  win32::UniqueFd file(
+      ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, carried ? 0600 : 0666));
+  if (!file) {
+    // With O_CREAT only a folder on the way can be missing.
+    SetLastError(errno == EEXIST   ? ERROR_FILE_EXISTS
+                 : errno == ENOENT ? ERROR_PATH_NOT_FOUND
+                                   : win32::ErrorFromErrno(errno));
+    return false;
+  }
+  if (!carried) return true;
+  mode_t mode = (old.st_mode & 0777) | S_IRUSR | S_IWUSR;
+  struct stat made;
+  const bool sameGroup = ::fstat(file.Get(), &made) == 0 && made.st_gid == old.st_gid;
+  if (!sameGroup && ::fchown(file.Get(), static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // The group's permissions were meant for that group, not for this one.
+    mode &= ~static_cast<mode_t>(S_IRWXG);
+  }
+  if (::fchmod(file.Get(), mode) != 0) {
+    const DWORD error = win32::ErrorFromErrno(errno);
+    ::unlink(name.c_str());
+    SetLastError(error);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace orvex

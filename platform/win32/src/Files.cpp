@@ -235,11 +235,14 @@ struct FindObject final : HandleObject {
 // Returns the Win32 error, or ERROR_SUCCESS.
 DWORD CopyFileContents(const std::string& from, const std::string& to, bool failIfExists,
                        bool flush) {
-  UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  // Only a file is copied, and the open never waits on a FIFO for a writer.
+  UniqueFd in(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (in.Get() < 0) return ErrorForPath(errno, from);
   struct stat source;
   if (::fstat(in.Get(), &source) != 0) return ErrorFromErrno(errno);
-  if (S_ISDIR(source.st_mode)) return ERROR_ACCESS_DENIED;
+  if (!S_ISREG(source.st_mode)) return ERROR_ACCESS_DENIED;
+  if (::fcntl(in.Get(), F_SETFL, ::fcntl(in.Get(), F_GETFL) & ~O_NONBLOCK) != 0)
+    return ErrorFromErrno(errno);
 
   struct stat target;
   if (::stat(to.c_str(), &target) == 0) {
@@ -686,16 +689,19 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
   const std::string path = NativePath(lpFileName);
 
   // Open first and create only when missing, so that the caller learns
-  // whether the file was there; retry if another process races us.
+  // whether the file was there; retry if another process races us. The open
+  // never waits: a FIFO would hold it until its other end opens.
   UniqueFd fd;
   bool existed = false;
   for (int attempt = 0; attempt < 16; ++attempt) {
     if (dwCreationDisposition != CREATE_NEW) {
-      fd.Reset(::open(path.c_str(), accessMode | O_CLOEXEC));
+      fd.Reset(::open(path.c_str(), accessMode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
       if (fd.Get() >= 0) {
         existed = true;
         break;
       }
+      // A FIFO that nobody reads, or a device without its driver.
+      if (errno == ENXIO) return fail(ERROR_ACCESS_DENIED);
       if (errno != ENOENT || dwCreationDisposition == OPEN_EXISTING ||
           dwCreationDisposition == TRUNCATE_EXISTING)
         return fail(ErrorForPath(errno, path));
@@ -710,8 +716,12 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
   struct stat st;
   if (::fstat(fd.Get(), &st) != 0) return fail(ErrorFromErrno(errno));
   if (existed) {
-    if (S_ISDIR(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
+    // Only files are opened: a folder, a FIFO, a socket or a device is no
+    // file that a reader could finish or a writer could replace.
+    if (!S_ISREG(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
     if ((write || truncate) && IsReadOnly(st)) return fail(ERROR_ACCESS_DENIED);
+    if (::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK) != 0)
+      return fail(ErrorFromErrno(errno));
   }
   // Checked before anything changes, so a refused open leaves the file as it was.
   std::uint64_t shareId = 0;

@@ -100,7 +100,7 @@ bool Decoded(Decode decode, DecodedImage& image, std::string* error) {
 bool ReadImageFile(const std::string& path, DecodedImage& image, std::string* error) {
   return Decoded(
       [&](const Reader& reader, OrvexDecodedImage* raw, char* message, std::size_t size) {
-        return reader.decodeFile(path.c_str(), raw, message, size) != 0;
+        return reader.decodeFile(path.c_str(), kMostImagePixels, raw, message, size) != 0;
       },
       image, error);
 }
@@ -109,7 +109,8 @@ bool DecodeImageData(const void* data, std::size_t size, const char* nameHint, D
                      std::string* error) {
   return Decoded(
       [&](const Reader& reader, OrvexDecodedImage* raw, char* message, std::size_t messageSize) {
-        return reader.decodeMemory(data, size, nameHint, raw, message, messageSize) != 0;
+        return reader.decodeMemory(data, size, nameHint, kMostImagePixels, raw, message,
+                                   messageSize) != 0;
       },
       image, error);
 }

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <mutex>
@@ -310,6 +311,14 @@ HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName) {
     std::error_code ec;
     const auto absolute = std::filesystem::absolute(path, ec);
     if (!ec) path = absolute.string();
+  }
+  // The loader would wait on a FIFO until something wrote to it: only a
+  // regular file is a library.
+  struct stat st;
+  if (path.find('/') != std::string::npos && ::stat(path.c_str(), &st) == 0 &&
+      !S_ISREG(st.st_mode)) {
+    SetLastError(ERROR_BAD_FORMAT);
+    return nullptr;
   }
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (handle == nullptr) {

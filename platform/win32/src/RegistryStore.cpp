@@ -629,7 +629,9 @@ LONG RegistryStore::Refresh(Hive& hive) {
 
   UniqueFd file;
   if (now.exists) {
-    file = UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Never waits: a FIFO in the hive's place would hold the open until
+    // something wrote to it.
+    file = UniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file && errno != ENOENT) return ErrorFromErrno(errno);
   }
   if (!file) {  // no file yet: an empty hive
@@ -639,18 +641,25 @@ LONG RegistryStore::Refresh(Hive& hive) {
 
   // The file may have been replaced since the stat; what was opened counts.
   if (::fstat(file.Get(), &st) != 0) return ErrorFromErrno(errno);
-  std::string text;
-  if (!ReadAll(file.Get(), &text)) return errno == EISDIR ? ERROR_ACCESS_DENIED : ERROR_CANTREAD;
-
-  std::size_t line = 0;
-  std::string what;
-  if (!ParseRegistryHive(text, RegistryHiveName(hive.which), hive.root, &line, &what)) {
-    // Said once for each version of the file, since an unchanged file is not
-    // read again.
+  // Said once for each version of the file, since an unchanged file is not
+  // read again; a damaged hive is never written over.
+  const auto damaged = [&](const std::string& why) {
     hive.damaged = true;
     hive.root = RegistryKey{};
-    std::fprintf(stderr, "orvex registry: %s: line %zu: %s\n", path.c_str(), line, what.c_str());
+    std::fprintf(stderr, "orvex registry: %s: %s\n", path.c_str(), why.c_str());
     std::fflush(stderr);
+  };
+  std::string text;
+  std::size_t line = 0;
+  std::string what;
+  if (!S_ISREG(st.st_mode)) {
+    damaged("not a regular file");
+  } else {
+    if (::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK) != 0 ||
+        !ReadAll(file.Get(), &text))
+      return ERROR_CANTREAD;
+    if (!ParseRegistryHive(text, RegistryHiveName(hive.which), hive.root, &line, &what))
+      damaged("line " + std::to_string(line) + ": " + what);
   }
   hive.identity = FileIdentity::Of(st);
   hive.file = std::move(file);

@@ -192,19 +192,14 @@ class FileActions {
 
 // ---- The file operation
 
-bool HasWildcard(LPCWSTR path) { return std::wcspbrk(path, L"*?") != nullptr; }
-
 int DeleteOne(LPCWSTR path) {
   // '*' and '?' are legal in file names here: a path that names an existing
-  // file is that file; only one that names none would be a pattern.
+  // file is that file. One that names none is no pattern either: the names
+  // come from files and settings, and a stray '*' must not delete a folder's
+  // worth of files. A folder is never deleted.
   const DWORD attributes = GetFileAttributesW(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const int error = static_cast<int>(GetLastError());
-    if (HasWildcard(path)) OrvexUnsupported("SHFileOperationW", "wildcards in FO_DELETE");
-    return error;
-  }
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-    OrvexUnsupported("SHFileOperationW", "deleting a folder with FO_DELETE");
+  if (attributes == INVALID_FILE_ATTRIBUTES) return static_cast<int>(GetLastError());
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_ACCESS_DENIED;
   if (!DeleteFileW(path)) return static_cast<int>(GetLastError());
   return 0;
 }
@@ -218,12 +213,10 @@ int CopyOrMoveOne(const SHFILEOPSTRUCTW& op) {
   if (op.fFlags & FOF_MULTIDESTFILES) OrvexUnsupported(call, "FOF_MULTIDESTFILES");
   if (op.fFlags & FOF_RENAMEONCOLLISION) OrvexUnsupported(call, "FOF_RENAMEONCOLLISION");
   if (op.pTo == nullptr || op.pTo[0] == L'\0') return ERROR_INVALID_PARAMETER;
+  // As for deleting: a name is a name, never a pattern, and no folder moves.
   const DWORD attributes = GetFileAttributesW(source);
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    if (HasWildcard(source)) OrvexUnsupported(call, "wildcards");
-    return static_cast<int>(GetLastError());
-  }
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) OrvexUnsupported(call, "a folder as the source");
+  if (attributes == INVALID_FILE_ATTRIBUTES) return static_cast<int>(GetLastError());
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_ACCESS_DENIED;
   std::wstring target = op.pTo;
   const DWORD targetAttributes = GetFileAttributesW(target.c_str());
   if (targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -235,7 +228,8 @@ int CopyOrMoveOne(const SHFILEOPSTRUCTW& op) {
     const fs::path parent = fs::path(orvex::win32::NativePath(target)).parent_path();
     std::error_code ec;
     if (!parent.empty() && !fs::is_directory(parent, ec)) {
-      if (!(op.fFlags & FOF_NOCONFIRMMKDIR)) OrvexUnsupported(call, "asking to make the target folder");
+      // Without FOF_NOCONFIRMMKDIR the shell would ask, and FOF_NOCONFIRMATION
+      // (always given here) answers its questions with yes.
       fs::create_directories(parent, ec);
       if (ec) return ERROR_PATH_NOT_FOUND;
     }
@@ -293,11 +287,12 @@ static HINSTANCE StartProgram(LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpPar
     }
     case FileKind::MissingFolder:
       return Failed(SE_ERR_PNF);
+    // No program: a folder, or a file that cannot run (its execute bit lost,
+    // a file system mounted without execution). Starting it fails as a start
+    // that the system refuses; no application opens it here.
     case FileKind::Folder:
-      OrvexUnsupported("ShellExecuteW", "opening a folder");
     case FileKind::Document:
-      OrvexUnsupported("ShellExecuteW",
-                       "opening a document (a file that is not a program) with its application");
+      return Failed(SE_ERR_ACCESSDENIED);
     case FileKind::Program:
       break;
   }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace {
@@ -250,8 +251,23 @@ struct DateNames {
                                   L"Jul", L"Aug", L"Sep", L"Oct", L"Nov", L"Dec"};
 };
 
-// The strftime form of a short date as a picture.
-std::wstring PictureOf(const std::string& format, const std::string& localeName) {
+// Skips the GNU flags and the E and O modifiers of the conversion at i (just
+// after its '%'); true when a flag asks for no padding ('-', or '_' for
+// blanks, which a picture does not have).
+bool SkipFlagsAndModifiers(const std::string& format, std::size_t& i) {
+  bool unpadded = false;
+  for (; i < format.size() && std::strchr("-_0^#", format[i]) != nullptr; ++i) {
+    if (format[i] == '-' || format[i] == '_') unpadded = true;
+  }
+  // Alternative numerals and eras: the plain numbers stand for them.
+  if (i < format.size() && (format[i] == 'E' || format[i] == 'O')) ++i;
+  return unpadded;
+}
+
+// The strftime form of a short date as a picture; nothing for a conversion
+// that a picture cannot say (the locale is the person's setting: its dates
+// are then written in the invariant picture rather than stopping the process).
+std::optional<std::wstring> PictureOf(const std::string& format) {
   std::wstring picture;
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] != '%') {
@@ -266,12 +282,14 @@ std::wstring PictureOf(const std::string& format, const std::string& localeName)
       continue;
     }
     if (++i == format.size()) break;
+    const bool unpadded = SkipFlagsAndModifiers(format, i);
+    if (i == format.size()) break;
     switch (format[i]) {
-      case 'd': picture += L"dd"; break;
+      case 'd': picture += unpadded ? L"d" : L"dd"; break;
       case 'e': picture += L"d"; break;
-      case 'm': picture += L"MM"; break;
+      case 'm': picture += unpadded ? L"M" : L"MM"; break;
       case 'Y': picture += L"yyyy"; break;
-      case 'y': picture += L"yy"; break;
+      case 'y': picture += unpadded ? L"y" : L"yy"; break;
       case 'b':
       case 'h': picture += L"MMM"; break;
       case 'B': picture += L"MMMM"; break;
@@ -279,10 +297,10 @@ std::wstring PictureOf(const std::string& format, const std::string& localeName)
       case 'A': picture += L"dddd"; break;
       case 'D': picture += L"MM/dd/yy"; break;
       case 'F': picture += L"yyyy-MM-dd"; break;
+      case 'n':
+      case 't': picture += L" "; break;
       case '%': picture += L"%"; break;
-      default:
-        OrvexUnsupported("GetDateFormatW",
-                         ("the short date format \"" + format + "\" of " + localeName).c_str());
+      default: return std::nullopt;
     }
   }
   return picture;
@@ -295,7 +313,8 @@ DateNames NamesOf(const std::string& localeName) {
   // A locale the system lacks reads as the invariant one.
   if (locale == nullptr) return names;
   using orvex::win32::DecodeUtf8;
-  names.shortDate = PictureOf(nl_langinfo_l(D_FMT, locale), localeName);
+  if (const std::optional<std::wstring> picture = PictureOf(nl_langinfo_l(D_FMT, locale)))
+    names.shortDate = *picture;
   for (int i = 0; i < 7; ++i) {
     names.days[i] = DecodeUtf8(nl_langinfo_l(static_cast<nl_item>(DAY_1 + i), locale));
     names.shortDays[i] = DecodeUtf8(nl_langinfo_l(static_cast<nl_item>(ABDAY_1 + i), locale));
@@ -421,9 +440,10 @@ struct TimeNames {
 };
 
 // The strftime form of a time format as a picture; %r is the locale's
-// 12-hour format.
-std::wstring TimePictureOf(const std::string& format, const std::string& ampmFormat,
-                           const std::string& localeName) {
+// 12-hour format. Nothing for a conversion that a picture cannot say, as for
+// dates; a time zone is left out (pictures have none).
+std::optional<std::wstring> TimePictureOf(const std::string& format,
+                                          const std::string& ampmFormat) {
   std::wstring picture;
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] != '%') {
@@ -438,26 +458,37 @@ std::wstring TimePictureOf(const std::string& format, const std::string& ampmFor
       continue;
     }
     if (++i == format.size()) break;
+    const bool unpadded = SkipFlagsAndModifiers(format, i);
+    if (i == format.size()) break;
     switch (format[i]) {
-      case 'H': picture += L"HH"; break;
-      case 'I': picture += L"hh"; break;
-      case 'M': picture += L"mm"; break;
-      case 'S': picture += L"ss"; break;
-      case 'p': picture += L"tt"; break;
+      case 'H': picture += unpadded ? L"H" : L"HH"; break;
+      case 'k': picture += L"H"; break;
+      case 'I': picture += unpadded ? L"h" : L"hh"; break;
+      case 'l': picture += L"h"; break;
+      case 'M': picture += unpadded ? L"m" : L"mm"; break;
+      case 'S': picture += unpadded ? L"s" : L"ss"; break;
+      case 'p':
+      case 'P': picture += L"tt"; break;
       case 'T': picture += L"HH:mm:ss"; break;
       case 'R': picture += L"HH:mm"; break;
+      case 'Z':
+      case 'z': break;
+      case 'n':
+      case 't': picture += L" "; break;
       case '%': picture += L"%"; break;
-      case 'r':
-        if (!ampmFormat.empty() && ampmFormat.find("%r") == std::string::npos) {
-          picture += TimePictureOf(ampmFormat, {}, localeName);
-          break;
-        }
-        [[fallthrough]];
+      case 'r': {
+        if (ampmFormat.empty() || ampmFormat.find("%r") != std::string::npos) return std::nullopt;
+        const std::optional<std::wstring> twelve = TimePictureOf(ampmFormat, {});
+        if (!twelve) return std::nullopt;
+        picture += *twelve;
+        break;
+      }
       default:
-        OrvexUnsupported("GetTimeFormatW",
-                         ("the time format \"" + format + "\" of " + localeName).c_str());
+        return std::nullopt;
     }
   }
+  // Without its time zone the text may end in the blank before it.
+  while (!picture.empty() && picture.back() == L' ') picture.pop_back();
   return picture;
 }
 
@@ -467,8 +498,9 @@ TimeNames TimeNamesOf(const std::string& localeName) {
   locale_t locale = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, localeName.c_str(), nullptr);
   // A locale the system lacks reads as the invariant one.
   if (locale == nullptr) return names;
-  names.format = TimePictureOf(nl_langinfo_l(T_FMT, locale), nl_langinfo_l(T_FMT_AMPM, locale),
-                               localeName);
+  if (const std::optional<std::wstring> picture =
+          TimePictureOf(nl_langinfo_l(T_FMT, locale), nl_langinfo_l(T_FMT_AMPM, locale)))
+    names.format = *picture;
   names.am = orvex::win32::DecodeUtf8(nl_langinfo_l(AM_STR, locale));
   names.pm = orvex::win32::DecodeUtf8(nl_langinfo_l(PM_STR, locale));
   freelocale(locale);

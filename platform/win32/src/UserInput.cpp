@@ -1,6 +1,7 @@
 #include "win32/UserInput.h"
 
 #include "Utf.h"
+#include "display/Display.h"
 #include "win32/Clock.h"
 #include "win32/Dialogs.h"
 #include "win32/Messages.h"
@@ -392,6 +393,17 @@ UserDialogAnswer AskUserDialog(const UserQuestion& question) {
   Log(record);
   if (!typed) Report(record);
   return result;
+}
+
+bool AnswersOnScreen(const UserQuestion& question) {
+  if (question.window == nullptr || !display::ServesThisThread() || QueuedUserAnswerCount() != 0)
+    return false;
+  UserAnswerRecord record;
+  record.question = question;
+  record.answered = true;
+  record.textAnswer = L"(on the screen)";
+  Log(record);
+  return true;
 }
 
 void QueueUserDialogActions(UserDialogActions actions) {

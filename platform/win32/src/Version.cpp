@@ -2,6 +2,7 @@
 
 #include <elf.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -33,8 +34,12 @@ bool ReadAt(int fd, std::uint64_t offset, void* buffer, std::size_t size) {
 DWORD ReadRecord(LPCWSTR path, std::vector<unsigned char>& record) {
   record.clear();
   if (path == nullptr || *path == 0) return ERROR_FILE_NOT_FOUND;
-  orvex::win32::UniqueFd fd(open(orvex::win32::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  // Never waits on a FIFO for a writer; only a regular file has a record.
+  orvex::win32::UniqueFd fd(
+      open(orvex::win32::NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd) return ERROR_FILE_NOT_FOUND;
+  struct stat st;
+  if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return ERROR_RESOURCE_TYPE_NOT_FOUND;
   Elf64_Ehdr header;
   if (!ReadAt(fd.Get(), 0, &header, sizeof header) ||
       std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||

@@ -798,6 +798,9 @@ bool Inside(const RECT& rect, POINT point) {
          point.y < rect.bottom;
 }
 
+// The window whose close box the left button went down on, until it comes up.
+thread_local HWND t_close_box_pressed = nullptr;
+
 // WM_NCHITTEST of DefWindowProcW, at a screen point.
 LRESULT DefaultHitTest(HWND hwnd, POINT point) {
   orvex::windowtable::Placement placement;
@@ -992,7 +995,16 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_NCPAINT:
       orvex::paint::PaintFrame(hWnd);
       return 0;
+    case WM_NCLBUTTONUP: {
+      // A click on the close box (pressed and released on it) closes, as the
+      // system menu's Close does.
+      const bool close = wParam == HTCLOSE && t_close_box_pressed == hWnd;
+      t_close_box_pressed = nullptr;
+      if (close) SendMessageW(hWnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+      return 0;
+    }
     case WM_NCLBUTTONDOWN:
+      t_close_box_pressed = wParam == HTCLOSE ? hWnd : nullptr;
       if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
         orvex::windowtable::Placement placement;
         if (!orvex::windowtable::GetPlacement(hWnd, &placement)) return 0;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The pixels of a PNG file as 0xRRGGBB values, row by row, for comparing a
-// window's picture with what an X server shows.
+// window's picture with what an X server shows; and such pixels written out
+// as a PNG file, for a person to look at.
 
 #include <cairo.h>
 
@@ -28,6 +29,20 @@ inline std::vector<std::uint32_t> PngRgbPixels(const std::filesystem::path& file
   }
   cairo_surface_destroy(image);
   return out;
+}
+
+// False when the pixels are not width x height or the file cannot be written.
+inline bool WriteRgbPng(const std::filesystem::path& file, std::vector<std::uint32_t> pixels,
+                        int width, int height) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height)
+    return false;
+  cairo_surface_t* image = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_RGB24, width, height,
+      width * 4);
+  const bool written =
+      cairo_surface_write_to_png(image, file.string().c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(image);
+  return written;
 }
 
 }  // namespace orvex::testing

@@ -329,6 +329,17 @@ TEST_F(OnScreenDisplay, CaptionDragsMoveTheWindowAndTheCloseButtonAsksToClose) {
   // The desktop's close button: WM_DELETE_WINDOW.
   s_server->SendDeleteWindow(id);
   EXPECT_TRUE(ServeUntil([] { return !HeardOf(WM_CLOSE, WM_CLOSE).empty(); }));
+
+  // The close box the layer draws at the caption's right end: a click there
+  // asks the same.
+  g_heard.clear();
+  const int caption = GetSystemMetrics(SM_CYCAPTION);
+  const int boxX = after.right - GetSystemMetrics(SM_CXFRAME) - 2 - (caption - 5) / 2;
+  const int boxY = after.top + GetSystemMetrics(SM_CYFRAME) + 2 + (caption - 5) / 2;
+  ASSERT_TRUE(
+      s_server->Xdotool({"mousemove", std::to_string(boxX), std::to_string(boxY), "click", "1"}));
+  EXPECT_TRUE(ServeUntil([] { return !HeardOf(WM_CLOSE, WM_CLOSE).empty(); }));
+  EXPECT_TRUE(HeardOf(WM_LBUTTONDOWN, WM_LBUTTONUP).empty());
 }
 
 std::wstring TextOf(HWND hwnd) {
@@ -650,6 +661,40 @@ TEST_F(OnScreenDisplay, AModalDialogTakesThePersonsKeysWhileItWaits) {
     EXPECT_EQ(g_filtered.size(), c.filtered);
   }
   UnhookWindowsHookEx(hook);
+  orvex::ResetUserInput();
+}
+
+// A dialog with nothing scripted for it is the person's on the screen: the
+// reader (a terminal's) is not asked, and the log says where it was answered.
+TEST_F(OnScreenDisplay, ADialogWithNothingScriptedIsAnsweredOnTheScreen) {
+  HWND main = MakeWindow(L"Owner", 100, 100, 420, 320);
+  ShowAndWait(main);
+  orvex::ResetUserInput();
+  int read = 0;
+  orvex::SetUserInputReader([&read](const orvex::UserQuestion&, std::wstring&) {
+    ++read;
+    return false;
+  });
+  g_dialogSeen = DialogSeen{};
+  int tries = 0;
+  PersonSteps person({[&] {
+    HWND dialog = g_dialogSeen.dialog;
+    // A person who never gets there: the dialog ends, and the test fails on it.
+    if (++tries > 80 && dialog != nullptr) return EndDialog(dialog, -2) != FALSE;
+    if (dialog == nullptr || orvex::DisplayWindowOf(dialog) == 0) return false;
+    std::vector<std::string> keys = MoveTo(orvex::input::CentreOf(dialog));
+    keys.insert(keys.end(), {"key", "Escape"});
+    return s_server->Xdotool(keys);
+  }});
+  EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(100), main, &KeysDialogProc, 0), IDCANCEL);
+  orvex::SetUserInputReader(nullptr);
+  EXPECT_TRUE(person.AllTaken());
+  EXPECT_EQ(read, 0);
+  const std::vector<orvex::UserAnswerRecord> log = orvex::UserInputLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].question.kind, orvex::UserQuestionKind::Dialog);
+  EXPECT_TRUE(log[0].answered);
+  EXPECT_EQ(log[0].textAnswer, L"(on the screen)");
   orvex::ResetUserInput();
 }
 

@@ -389,12 +389,15 @@ TEST(FilesCopy, ErrorsLeaveNoTrace) {
   MakeFile(folder.Path() / "source", "data");
   MakeFile(folder.Path() / "target", "old");
   fs::create_directory(folder.Path() / "dir");
+  ASSERT_EQ(0, ::mkfifo((folder.Path() / "fifo").c_str(), 0600));
   const struct {
     std::wstring from;
     std::wstring to;
     LONG error;
   } cases[] = {
       {folder.Wide("missing"), folder.Wide("new"), ERROR_FILE_NOT_FOUND},
+      // Not waited on for a writer.
+      {folder.Wide("fifo"), folder.Wide("new"), ERROR_ACCESS_DENIED},
       {folder.Wide("missing/source"), folder.Wide("new"), ERROR_PATH_NOT_FOUND},
       {folder.Wide("source"), folder.Wide("missing/new"), ERROR_PATH_NOT_FOUND},
       {folder.Wide("dir"), folder.Wide("new"), ERROR_ACCESS_DENIED},
@@ -409,7 +412,7 @@ TEST(FilesCopy, ErrorsLeaveNoTrace) {
   // target must keep its content.
   EXPECT_FALSE(CopyFileW(L"/proc/self/mem", folder.Wide("target").c_str(), FALSE));
   EXPECT_EQ("old", ReadText(folder.Path() / "target"));
-  EXPECT_EQ((std::set<std::string>{"source", "target", "dir"}), Listing(folder.Path()));
+  EXPECT_EQ((std::set<std::string>{"source", "target", "dir", "fifo"}), Listing(folder.Path()));
 }
 
 TEST(FilesMove, RenamesAndReplacesOnlyWhenAsked) {
@@ -692,10 +695,14 @@ TEST(FilesCreate, DispositionsAsOnWindows) {
   }
 }
 
-TEST(FilesCreate, RefusesFoldersMissingFoldersAndBadArguments) {
+// Only regular files open, and the open never waits: a FIFO, with or without
+// a reader at its other end, is refused at once like a folder or a device.
+TEST(FilesCreate, RefusesWhatIsNoFileMissingFoldersAndBadArguments) {
   ScopedTempFolder folder("create");
   fs::create_directory(folder.Path() / "dir");
   MakeFile(folder.Path() / "file");
+  ASSERT_EQ(0, ::mkfifo((folder.Path() / "fifo").c_str(), 0600));
+  fs::create_symlink("/dev/null", folder.Path() / "device");
   const struct {
     const char* path;
     DWORD access;
@@ -706,6 +713,11 @@ TEST(FilesCreate, RefusesFoldersMissingFoldersAndBadArguments) {
       {"missing/file", GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
       {"dir", GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},
       {"dir", GENERIC_WRITE, OPEN_ALWAYS, ERROR_ACCESS_DENIED},
+      {"fifo", GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},
+      {"fifo", GENERIC_WRITE, OPEN_ALWAYS, ERROR_ACCESS_DENIED},
+      {"fifo", GENERIC_WRITE, CREATE_ALWAYS, ERROR_ACCESS_DENIED},
+      {"device", GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},
+      {"device", GENERIC_WRITE, TRUNCATE_EXISTING, ERROR_ACCESS_DENIED},
       {"file", GENERIC_READ, TRUNCATE_EXISTING, ERROR_INVALID_PARAMETER},
       {"file", GENERIC_READ, 0, ERROR_INVALID_PARAMETER},
       {"file", GENERIC_READ, 6, ERROR_INVALID_PARAMETER},
@@ -717,6 +729,15 @@ TEST(FilesCreate, RefusesFoldersMissingFoldersAndBadArguments) {
         << c.path;
     EXPECT_EQ(Code(c.error), GetLastError()) << c.path << " " << c.disposition;
   }
+  EXPECT_TRUE(fs::is_fifo(folder.Path() / "fifo"));
+  // A FIFO that a reader holds open is no file either.
+  const int reader = ::open((folder.Path() / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  SetLastError(0);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFileW(folder.Wide("fifo").c_str(), GENERIC_WRITE, 0,
+                                              nullptr, OPEN_EXISTING, 0, nullptr));
+  EXPECT_EQ(Code(ERROR_ACCESS_DENIED), GetLastError());
+  ::close(reader);
   EXPECT_DEATH(CreateFileW(folder.Wide("file").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
                            reinterpret_cast<HANDLE>(0x1000)),
                "CreateFileW");
@@ -960,6 +981,98 @@ TEST(FilesStaleTemporaries, OnlyThoseOfProcessesThatNoLongerRunGo) {
   for (const Case& c : cases) EXPECT_EQ(!c.removed, fs::exists(folder.Path() / c.name)) << c.name;
   EXPECT_TRUE(fs::exists(folder.Path() / "sub" / ("m.kmf.saving-" + gone + "-0")));
   EXPECT_EQ(0, orvex::RemoveStaleTemporaryFiles(folder.Wide("missing"), L"m.kmf.saving-"));
+}
+
+// A save follows the symbolic links on its path's last component to the
+// file they name; folders on the way stay as written.
+TEST(FilesReplacement, FinalLinkTargetFollowsLinkByLink) {
+  ScopedTempFolder folder("links");
+  fs::create_directory(folder.Path() / "store");
+  MakeFile(folder.Path() / "store" / "file", "x");
+  const fs::path file = folder.Path() / "store" / "file";
+  fs::create_symlink("store/file", folder.Path() / "relative");
+  fs::create_symlink(file, folder.Path() / "absolute");
+  fs::create_symlink("../relative", folder.Path() / "store" / "chain");
+  fs::create_symlink("missing", folder.Path() / "store" / "dangling");
+  fs::create_symlink("store", folder.Path() / "through");
+  fs::create_symlink("loop-b", folder.Path() / "loop-a");
+  fs::create_symlink("loop-a", folder.Path() / "loop-b");
+  const struct {
+    const char* path;
+    fs::path target;
+  } cases[] = {
+      {"store/file", file},
+      {"relative", folder.Path() / "store/file"},
+      {"absolute", file},
+      {"store/chain", folder.Path() / "store/../store/file"},
+      {"store/dangling", folder.Path() / "store/missing"},
+      {"new", folder.Path() / "new"},
+      {"through/file", folder.Path() / "through/file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::wstring target;
+    ASSERT_TRUE(orvex::FinalLinkTarget(folder.Wide(c.path), target));
+    EXPECT_EQ(fs::path(target), c.target);
+  }
+  std::wstring target = L"untouched";
+  SetLastError(0);
+  EXPECT_FALSE(orvex::FinalLinkTarget(folder.Wide("loop-a"), target));
+  EXPECT_EQ(Code(ERROR_CANT_RESOLVE_FILENAME), GetLastError());
+  EXPECT_EQ(target, L"untouched");
+}
+
+// The temporary of a save carries the permissions of the file it is to
+// replace from the moment it exists (the owner can always write it); one for
+// a new file gets what any new file gets.
+TEST(FilesReplacement, TemporaryTakesThePermissionsOfTheReplacedFile) {
+  ScopedTempFolder folder("replacement");
+  const mode_t umask = ::umask(022);
+  const struct {
+    const char* name;
+    mode_t replaced;  // 0: there is no file to replace
+    mode_t expected;
+  } cases[] = {
+      {"private", 0600, 0600},   {"group", 0640, 0640}, {"everyone", 0664, 0664},
+      {"read-only", 0444, 0644}, {"new", 0, 0644},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path replaced = folder.Path() / c.name;
+    if (c.replaced != 0) {
+      MakeFile(replaced, "old");
+      ::chmod(replaced.c_str(), c.replaced);
+    }
+    const std::wstring temporary = folder.Wide(std::string(c.name) + ".tmp");
+    ASSERT_TRUE(orvex::CreateReplacementFile(temporary, replaced.wstring()));
+    EXPECT_EQ(ModeOf(temporary), c.expected);
+    EXPECT_EQ(ReadText(temporary), "");
+    SetLastError(0);
+    EXPECT_FALSE(orvex::CreateReplacementFile(temporary, replaced.wstring()));
+    EXPECT_EQ(Code(ERROR_FILE_EXISTS), GetLastError());
+  }
+  ::umask(umask);
+
+  // The group goes with its permissions where this user may give it (root,
+  // or a member); a group it may not give gets none of them.
+  const fs::path shared = folder.Path() / "shared";
+  MakeFile(shared, "old");
+  const gid_t other = ::getegid() == 1 ? 2 : 1;
+  if (::chown(shared.c_str(), static_cast<uid_t>(-1), other) == 0) {
+    ::chmod(shared.c_str(), 0660);
+    ASSERT_TRUE(orvex::CreateReplacementFile(folder.Wide("shared.tmp"), shared.wstring()));
+    struct stat made {};
+    ASSERT_EQ(0, ::stat((folder.Path() / "shared.tmp").c_str(), &made));
+    if (made.st_gid == other) {
+      EXPECT_EQ(made.st_mode & 07777, 0660u);
+    } else {
+      EXPECT_EQ(made.st_mode & 07777, 0600u);
+    }
+  }
+
+  SetLastError(0);
+  EXPECT_FALSE(orvex::CreateReplacementFile(folder.Wide("missing/file.tmp"), folder.Wide("file")));
+  EXPECT_EQ(Code(ERROR_PATH_NOT_FOUND), GetLastError());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "ScopedTempFolder.h"
 #include "win32/Files.h"
 
 namespace {
@@ -75,7 +76,9 @@ TEST(GlobalMemory, HandlesThatAreNoLiveBlockAreRefused) {
   ASSERT_EQ(GlobalFree(freedFixed), nullptr);
   int onTheStack = 0;
   // A live handle of another kind: a file.
-  HANDLE file = CreateFileW(L"/dev/null", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  orvex::testing::ScopedTempFolder folder;
+  HANDLE file =
+      CreateFileW(folder.Wide("file").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
 
   const struct {

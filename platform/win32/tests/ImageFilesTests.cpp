@@ -1,8 +1,10 @@
 #include "win32/ImageFiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -127,6 +129,133 @@ TEST(WriteImageFile, AFailedWriteKeepsTheFileThatWasThere) {
   EXPECT_FALSE(orvex::WriteImageFile(path, other, &error));
   EXPECT_NE(error.find("keep.png"), std::string::npos) << error;
   EXPECT_EQ(fs::file_size(path), size);
+}
+
+// ---- Pictures whose header claims too much
+
+void PutU16(std::string& bytes, std::size_t at, unsigned value) {
+  bytes[at] = static_cast<char>(value & 0xFF);
+  bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+void PutU32(std::string& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+std::string BigEndian(std::uint32_t value) {
+  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+          static_cast<char>(value >> 8), static_cast<char>(value)};
+}
+
+// A PNG chunk with its length and CRC-32.
+std::string PngChunk(const std::string& type, const std::string& data) {
+  const std::string covered = type + data;
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char byte : covered) {
+    crc ^= static_cast<unsigned char>(byte);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return BigEndian(static_cast<std::uint32_t>(data.size())) + covered + BigEndian(~crc);
+}
+
+// A 54-byte BMP: the headers, no pixels.
+std::string BmpHeader(std::int32_t width, std::int32_t height) {
+  std::string bytes(54, '\0');
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  PutU32(bytes, 2, 54);
+  PutU32(bytes, 10, 54);
+  PutU32(bytes, 14, 40);
+  PutU32(bytes, 18, static_cast<std::uint32_t>(width));
+  PutU32(bytes, 22, static_cast<std::uint32_t>(height));
+  PutU16(bytes, 26, 1);
+  PutU16(bytes, 28, 24);
+  return bytes;
+}
+
+// A grey PNG of the size given whose few pixel bytes stop short.
+std::string PngHeader(std::uint32_t width, std::uint32_t height) {
+  const std::string header = BigEndian(width) + BigEndian(height) + std::string("\x08\0\0\0\0", 5);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) +
+         PngChunk("IDAT", std::string("\x78\x01", 2)) + PngChunk("IEND", "");
+}
+
+// An 18-byte TGA header of an RGB picture, no pixels.
+std::string TgaHeader(unsigned width, unsigned height) {
+  std::string bytes(18, '\0');
+  bytes[2] = 2;
+  PutU16(bytes, 12, width);
+  PutU16(bytes, 14, height);
+  bytes[16] = 24;
+  return bytes;
+}
+
+// A picture whose header claims more pixels than a picture may have is
+// refused from the header alone, before its pixels are allocated: from a file
+// and from bytes in memory alike.
+TEST(ReadImageFile, PicturesOverThePixelLimitAreRefusedFromTheirHeader) {
+  static_assert(orvex::kMostImagePixels >= 10000LL * 10000LL,
+                "the largest frame the render makes is a picture that can be read");
+  ScopedTempFolder folder("imagelimit");
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* size;
+  } cases[] = {
+      {"a.bmp", BmpHeader(60000, 60000), "60000 x 60000"},
+      // 1 MB of zero pixels in the file would be 2.8 GB once read.
+      {"a.png", PngHeader(16384, 16384), "16384 x 16384"},
+      {"b.png", PngHeader(200000, 700), "200000 x 700"},
+      {"a.tga", TgaHeader(65535, 65535), "65535 x 65535"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string expected = std::string("the picture is ") + c.size +
+                                 " pixels, more than the 134217728 a picture may have";
+    const std::string path = (folder.Path() / c.name).string();
+    orvex::testing::WriteFileBytes(folder.Wide(c.name), c.bytes);
+    orvex::DecodedImage image;
+    image.width = 7;
+    std::string error;
+    EXPECT_FALSE(orvex::ReadImageFile(path, image, &error));
+    EXPECT_EQ(error, expected);
+    EXPECT_EQ(image.width, 7);
+    error.clear();
+    EXPECT_FALSE(orvex::DecodeImageData(c.bytes.data(), c.bytes.size(), c.name, image, &error));
+    EXPECT_EQ(error, expected);
+  }
+}
+
+// Within the pixel limit, a picture two rows high and millions wide is still
+// refused: the decoder reads strips of many rows, gigabytes for this one.
+TEST(ReadImageFile, PicturesOverTheSideLimitAreRefusedFromTheirHeader) {
+  ScopedTempFolder folder("imageside");
+  const std::string bytes = BmpHeader(14876675, 2);
+  const std::string expected =
+      "the picture is 14876675 x 2 pixels, more than the 65536 a side may have";
+  orvex::testing::WriteFileBytes(folder.Wide("wide.bmp"), bytes);
+  orvex::DecodedImage image;
+  std::string error;
+  EXPECT_FALSE(orvex::ReadImageFile((folder.Path() / "wide.bmp").string(), image, &error));
+  EXPECT_EQ(error, expected);
+  error.clear();
+  EXPECT_FALSE(orvex::DecodeImageData(bytes.data(), bytes.size(), "wide.bmp", image, &error));
+  EXPECT_EQ(error, expected);
+}
+
+// A FIFO, a folder or a device where a picture is expected is refused at
+// once: a FIFO is not waited on until something writes to it.
+TEST(ReadImageFile, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+  ScopedTempFolder folder("imagefifo");
+  ASSERT_EQ(0, ::mkfifo((folder.Path() / "fifo.png").c_str(), 0600));
+  fs::create_directory(folder.Path() / "folder.png");
+  fs::create_symlink("/dev/zero", folder.Path() / "device.png");
+  for (const char* name : {"fifo.png", "folder.png", "device.png"}) {
+    SCOPED_TRACE(name);
+    const std::string path = (folder.Path() / name).string();
+    orvex::DecodedImage image;
+    std::string error;
+    EXPECT_FALSE(orvex::ReadImageFile(path, image, &error));
+    EXPECT_EQ(error, "\"" + path + "\" is not a regular file");
+  }
 }
 
 TEST(IsWritableImageExtension, TakesTheFiveFormatsInAnyCase) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -92,6 +93,14 @@ TEST(ModuleLoading, FailuresSetWindowsErrors) {
   EXPECT_EQ(Code(ERROR_MOD_NOT_FOUND), GetLastError());
   EXPECT_EQ(nullptr, LoadLibraryW(nullptr));
   EXPECT_EQ(Code(ERROR_INVALID_PARAMETER), GetLastError());
+  // Refused at once: the loader would wait on a FIFO for a writer.
+  ASSERT_EQ(0, ::mkfifo((folder.Path() / "fifo.so").c_str(), 0600));
+  fs::create_directory(folder.Path() / "folder.so");
+  for (const char* name : {"fifo.so", "folder.so"}) {
+    SetLastError(0);
+    EXPECT_EQ(nullptr, LoadLibraryW(folder.Wide(name).c_str())) << name;
+    EXPECT_EQ(Code(ERROR_BAD_FORMAT), GetLastError()) << name;
+  }
 
   int local = 0;
   for (HMODULE bad : {static_cast<HMODULE>(nullptr), reinterpret_cast<HMODULE>(&local)}) {

@@ -1,6 +1,7 @@
 #include "win32/Registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -783,6 +784,40 @@ TEST_F(RegistryTest, DamagedHiveIsReportedAndNeverWrittenOver) {
     EXPECT_EQ(said.find("orvex registry"), said.rfind("orvex registry"))
         << "said more than once: " << said;
     EXPECT_EQ(c.text, ReadFile(folder / "HKEY_CURRENT_USER.reg"));
+  }
+}
+
+// A FIFO or a folder in a hive's place is never waited on nor replaced: it
+// is reported once, and every call on the hive fails as on a damaged one.
+TEST_F(RegistryTest, AHiveThatIsNoFileIsReportedAndNeverWrittenOver) {
+  const struct {
+    const char* label;
+    void (*make)(const fs::path&);
+    bool (*still)(const fs::path&);
+  } cases[] = {
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(0, ::mkfifo(p.c_str(), 0600)); },
+       [](const fs::path& p) { return fs::is_fifo(p); }},
+      {"folder", [](const fs::path& p) { fs::create_directory(p); },
+       [](const fs::path& p) { return fs::is_directory(p); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path folder = folder_.Path() / c.label;
+    fs::create_directories(folder);
+    c.make(folder / "HKEY_CURRENT_USER.reg");
+    orvex::SetRegistryFolder(folder);
+
+    testing::internal::CaptureStderr();
+    HKEY key = nullptr;
+    EXPECT_EQ(ERROR_BADDB, RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &key));
+    EXPECT_EQ(ERROR_BADDB, RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\New", 0, nullptr, 0,
+                                           KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    Create(HKEY_LOCAL_MACHINE, L"Software\\Tarrow");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(
+        "orvex registry: " + (folder / "HKEY_CURRENT_USER.reg").string() + ": not a regular file\n",
+        said);
+    EXPECT_TRUE(c.still(folder / "HKEY_CURRENT_USER.reg"));
   }
 }
 

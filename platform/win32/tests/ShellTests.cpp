@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -178,6 +179,14 @@ TEST(ShellExecute, AFailedStartGivesAWindowsErrorOf32OrLess) {
   const fs::path garbage = folder.Path() / "garbage";
   WriteFileBytes(garbage.wstring(), "neither a program nor a script\n");
   fs::permissions(garbage, fs::perms::owner_all);
+  // A program that lost its execute bit, a document, a folder: nothing that
+  // runs, and no application opens them here.
+  const fs::path unrunnable = folder.Path() / "unrunnable";
+  InstallProgram(unrunnable);
+  fs::permissions(unrunnable, fs::perms::owner_read | fs::perms::owner_write);
+  const fs::path document = folder.Path() / "notes.txt";
+  WriteFileBytes(document.wstring(), "text");
+  fs::create_directory(folder.Path() / "a folder");
   const std::wstring work = folder.Wide();
   ScopedSearchPath path(folder.Path().string());
   const struct {
@@ -194,6 +203,9 @@ TEST(ShellExecute, AFailedStartGivesAWindowsErrorOf32OrLess) {
       {L"not-in-the-search-path", work, SE_ERR_FNF},
       {program.wstring(), folder.Wide("no such folder"), SE_ERR_PNF},
       {garbage.wstring(), work, ERROR_BAD_FORMAT},
+      {unrunnable.wstring(), work, SE_ERR_ACCESSDENIED},
+      {document.wstring(), work, SE_ERR_ACCESSDENIED},
+      {folder.Wide("a folder"), work, SE_ERR_ACCESSDENIED},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.file));
@@ -250,16 +262,10 @@ TEST(ShellExecute, TheProgramUsesTheRegistryFolderOfTheHost) {
   orvex::SetRegistryFolder(before);
 }
 
-TEST(ShellExecuteDeathTest, DocumentsFoldersAndOtherVerbsStopTheProcess) {
+TEST(ShellExecuteDeathTest, OtherVerbsStopTheProcess) {
   ScopedTempFolder folder("shell");
-  const fs::path document = folder.Path() / "notes.txt";
-  WriteFileBytes(document.wstring(), "text");
   const fs::path program = folder.Path() / "helper";
   InstallProgram(program);
-  EXPECT_DEATH(ShellExecuteW(nullptr, L"open", document.wstring().c_str(), nullptr, nullptr, 1),
-               "ShellExecuteW: opening a document");
-  EXPECT_DEATH(ShellExecuteW(nullptr, L"open", folder.Wide().c_str(), nullptr, nullptr, 1),
-               "ShellExecuteW: opening a folder");
   EXPECT_DEATH(ShellExecuteW(nullptr, L"print", program.wstring().c_str(), nullptr, nullptr, 1),
                "ShellExecuteW: a verb other than open and runas");
 }
@@ -442,6 +448,53 @@ TEST(ShellFileOperationTest, DeletesFilesOfTheList) {
   EXPECT_EQ(SHFileOperationW(&op), 0);
   EXPECT_FALSE(fs::exists(folder.Path() / "a.txt"));
   EXPECT_EQ(SHFileOperationW(&op), ERROR_FILE_NOT_FOUND);
+}
+
+// Names come from files and settings: one that names no file is no pattern,
+// and a folder is never deleted, copied or moved. Each is an error, with
+// nothing changed.
+TEST(ShellFileOperationTest, WildcardsAndFoldersAreRefusedWithAnError) {
+  ScopedTempFolder folder;
+  WriteFileBytes(folder.Wide("frame1.png"), "1");
+  WriteFileBytes(folder.Wide("frame2.png"), "2");
+  fs::create_directory(folder.Path() / "frames");
+  WriteFileBytes(folder.Wide("frames/kept.png"), "kept");
+  const struct {
+    const char* name;
+    UINT what;
+    const char* from;
+    int error;
+  } cases[] = {
+      {"delete by a pattern", FO_DELETE, "frame*.png", ERROR_FILE_NOT_FOUND},
+      {"delete a folder", FO_DELETE, "frames", ERROR_ACCESS_DENIED},
+      {"copy by a pattern", FO_COPY, "frame?.png", ERROR_FILE_NOT_FOUND},
+      {"move a folder", FO_MOVE, "frames", ERROR_ACCESS_DENIED},
+  };
+  const auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
+      names.push_back(fs::relative(entry.path(), folder.Path()).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SHFILEOPSTRUCTW op{};
+    const std::wstring from = folder.Wide(c.from) + L'\0';
+    const std::wstring to = folder.Wide("elsewhere") + L'\0';
+    op.wFunc = c.what;
+    op.pFrom = from.c_str();
+    op.pTo = to.c_str();
+    op.fFlags = FOF_NOCONFIRMATION;
+    EXPECT_EQ(SHFileOperationW(&op), c.error);
+    EXPECT_EQ(listing(), before);
+  }
+  // The question whether to make a missing target folder is answered yes.
+  EXPECT_EQ(FileOperation(FO_COPY, folder.Wide("frame1.png"), folder.Wide("made/here/1.png"),
+                          FOF_NOCONFIRMATION),
+            0);
+  EXPECT_EQ(ReadFileBytes(folder.Wide("made/here/1.png")), "1");
 }
 
 TEST(PathIsUNCTest, ServerSharePathsOnly) {

@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ScopedTempFolder.h"
 
 namespace {
 
@@ -342,6 +349,88 @@ TEST(TimeFormat, FollowsTheSameLocaleRuleAsDates) {
     const ScopedTimeLocale locale("de_DE.UTF-8");
     EXPECT_EQ(L"7 ", TimeText(LOCALE_USER_DEFAULT, kEvening, L"h tt"));
   }
+}
+
+// ---- Locales whose formats a picture says otherwise
+
+// Writes into folder the source of the locale name: the system's cs_CZ with
+// the date and time formats given. False when there is no such source here.
+bool WriteLocaleSource(const std::filesystem::path& folder, const std::string& name,
+                       const std::string& date, const std::string& time,
+                       const std::string& twelve) {
+  std::ifstream in("/usr/share/i18n/locales/cs_CZ");
+  if (!in) return false;
+  // The source's strings in its <Unnnn> form.
+  const auto quoted = [](const std::string& text) {
+    std::string out = "\"";
+    char code[16];
+    for (const unsigned char c : text) {
+      std::snprintf(code, sizeof code, "<U%04X>", c);
+      out += code;
+    }
+    return out + "\"";
+  };
+  std::ofstream out(folder / (name + ".source"));
+  for (std::string line; std::getline(in, line);) {
+    const auto starts = [&](const char* word) {
+      return line.rfind(word, 0) == 0 && line.size() > std::strlen(word) &&
+             std::isspace(static_cast<unsigned char>(line[std::strlen(word)]));
+    };
+    if (starts("d_fmt")) line = "d_fmt " + quoted(date);
+    else if (starts("t_fmt")) line = "t_fmt " + quoted(time);
+    else if (starts("t_fmt_ampm")) line = "t_fmt_ampm " + quoted(twelve);
+    else if (starts("am_pm")) line = "am_pm " + quoted("am") + ";" + quoted("pm");
+    out << line << '\n';
+  }
+  return static_cast<bool>(out);
+}
+
+// Builds the locales whose sources were written into folder, side by side;
+// false where locales cannot be built here.
+bool BuildLocales(const std::filesystem::path& folder, const std::vector<std::string>& names) {
+  std::string script = "status=0\n";
+  for (const std::string& name : names) {
+    const std::string target = (folder / name).string();
+    script += "localedef -i '" + target + ".source' -f UTF-8 '" + target + "' &\n";
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) script += "wait -n || status=1\n";
+  script += "exit $status\n";
+  const std::filesystem::path file = folder / "build.sh";
+  std::ofstream(file) << script;
+  return std::system(("bash '" + file.string() + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A person's locale may write its formats with GNU flags (no padding), E and
+// O modifiers, hours that a picture has under other letters and a time zone:
+// each is said as a picture says it, the time zone left out. A conversion no
+// picture can say gives the invariant picture. None stops the process.
+TEST(DateFormat, LocaleFormatsWithFlagsModifiersAndOtherConversions) {
+  orvex::testing::ScopedTempFolder folder("locales");
+  if (!WriteLocaleSource(folder.Path(), "xx_FLAGS.UTF-8", "%-d.%Om.%EY", "%r", "%l:%M %P %Z") ||
+      !WriteLocaleSource(folder.Path(), "xx_OTHER.UTF-8", "%j. %Y", "%s", "") ||
+      !BuildLocales(folder.Path(), {"xx_FLAGS.UTF-8", "xx_OTHER.UTF-8"})) {
+    GTEST_SKIP() << "localedef cannot build locales from cs_CZ's source here";
+  }
+  const char* saved = std::getenv("LOCPATH");
+  const std::optional<std::string> before = saved ? std::optional<std::string>(saved) : std::nullopt;
+  setenv("LOCPATH", folder.Path().c_str(), 1);
+  const SYSTEMTIME evening = {2014, 3, 3, 5, 19, 45, 30, 0};
+  const struct {
+    const char* locale;
+    const wchar_t* date;
+    const wchar_t* time;
+  } cases[] = {
+      {"xx_FLAGS.UTF-8", L"5.03.2014", L"7:45 pm"},
+      {"xx_OTHER.UTF-8", L"03/05/2014", L"19:45:30"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const ScopedTimeLocale locale(c.locale);
+    EXPECT_EQ(std::wstring(c.date), DateText(LOCALE_USER_DEFAULT, evening, nullptr));
+    EXPECT_EQ(std::wstring(c.time), TimeText(LOCALE_USER_DEFAULT, evening, nullptr));
+  }
+  if (before) setenv("LOCPATH", before->c_str(), 1);
+  else unsetenv("LOCPATH");
 }
 
 TEST(TimeFormat, SizesAndTimesOutOfRange) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -84,12 +85,15 @@ TEST(VersionInfoTest, FilesWithoutARecord) {
   orvex::testing::ScopedTempFolder folder;
   const std::wstring text = (folder.Path() / "plain.txt").wstring();
   std::ofstream(fs::path(text)) << "no module";
+  // Not waited on for a writer.
+  ASSERT_EQ(0, ::mkfifo((folder.Path() / "fifo.so").c_str(), 0600));
   const struct {
     std::wstring path;
     DWORD error;
   } cases[] = {
       {(folder.Path() / "missing.so").wstring(), ERROR_FILE_NOT_FOUND},
       {text, ERROR_RESOURCE_TYPE_NOT_FOUND},
+      {(folder.Path() / "fifo.so").wstring(), ERROR_RESOURCE_TYPE_NOT_FOUND},
       // A module of ours whose resources have no version block.
       {fs::path("/proc/self/exe").wstring(), ERROR_RESOURCE_TYPE_NOT_FOUND},
   };

@@ -5,12 +5,20 @@
 
 #include <XG_BinaryMemoryArchive.h>
 #include <XG_Point.h>
+#include <win32/UserInput.h>
 
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzScratch.h"
 #include "keyframes/CPyxoData.h"
 #include "keyframes/CPyxoDocumentData.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The registry the readers may reach is the run's own.
+  orvex_fuzz::Scratch::Folder();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
@@ -41,5 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     XG_Object* object = nullptr;
     if (archive.ReadObject(object)) delete object;
   }
+  // A refused version is told in a message box: the log of questions does not
+  // grow over the run.
+  orvex::ResetUserInput();
   return 0;
 }

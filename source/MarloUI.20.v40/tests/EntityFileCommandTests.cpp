@@ -10,6 +10,7 @@
 #include <ScopedTempFolder.h>
 #include <XG_3dVector.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <win32/UserInput.h>
 
 #include <filesystem>
@@ -290,6 +291,7 @@ TEST_F(EntityFileCommand, LoadChecksThePathBeforeReadingAndStopsAtARefusal) {
     ASSERT_TRUE(written.WriteToFile(XG_wString(Path("ball.xml").c_str())));
   }
   fs::copy_file(folder.Path() / "ball.xml", folder.Path() / "ball.txt");
+  ASSERT_EQ(0, ::mkfifo((folder.Path() / "fifo.xml").c_str(), 0600));
   const struct {
     const char* what;
     std::vector<std::wstring> fileAnswers;
@@ -307,6 +309,8 @@ TEST_F(EntityFileCommand, LoadChecksThePathBeforeReadingAndStopsAtARefusal) {
        COrvexCommand::failure,
        Text(11707),
        false},
+      // Refused at once: nothing waits for a writer at its other end.
+      {"a FIFO", {Path("fifo.xml")}, COrvexCommand::failure, Text(11707), false},
       {"a folder that does not exist",
        {Path("missing/ball.xml")},
        COrvexCommand::failure,
@@ -515,6 +519,48 @@ TEST_F(EntityFileRun, AFreshOrvexReadsTheFileIntoAnUnanimatedObject) {
   Marlo2SDK::CMarloObject ballAsRead(first);
   Marlo2SDK::CMarloObject crateAsRead(second);
   EXPECT_TRUE(*ballAsRead.Keyframes() == *crateAsRead.Keyframes());
+}
+
+// A file named without a folder is in the current folder, as a person who
+// runs orvex in a folder of theirs expects.
+TEST_F(EntityFileRun, FilesNamedWithoutAFolderAreInTheCurrentFolder) {
+  const GUID seedObject = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1))->ModelObjectId();
+  KeyTranslation(seedObject);
+  {
+    Marlo2SDK::CMarloObject seed(seedObject);
+    ASSERT_TRUE(seed.WriteToFile(XG_wString(CZVKString(File("seed.xml").c_str()).AsWide())));
+  }
+  const fs::path work = folder_.Path() / "work";
+  fs::create_directories(work);
+  const struct {
+    const char* command;
+    const char* made;  // in the current folder; null: reads one
+  } cases[] = {
+      {"-_MarloSaveEntityToFile _Object Ball _Enter \"ball.xml\"", "ball.xml"},
+      {"-_MarloLoadEntityFromFile _Object Ball _Enter \"ball.xml\"", nullptr},
+      {"-_MarloSaveEntityToFile _Object Ball _Enter \"named\"", "named.xml"},
+      {"-_MarloSaveObjectCSVFile Ball 25 \"ball.csv\"", "ball.csv"},
+  };
+  std::vector<std::string> commands = {
+      "_Sphere _Name=Ball _Radius=0.5 -1.5,0.5,0.5",
+      "-_MarloLoadEntityFromFile _Object Ball _Enter \"" + File("seed.xml") + "\""};
+  for (const auto& c : cases) commands.push_back(c.command);
+  // orvex starts in the current folder of this process.
+  const fs::path before = fs::current_path();
+  fs::current_path(work);
+  const ProgramRun run = Orvex(commands);
+  fs::current_path(before);
+  EXPECT_EQ(0, run.status) << run.out << run.err;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    if (c.made != nullptr) {
+      EXPECT_GT(fs::file_size(work / c.made), 0u);
+    }
+  }
+  EXPECT_FALSE(Has(run.out, "does not exist")) << run.out;
+  const GUID read = ReadInto((work / "ball.xml").string());
+  ASSERT_NE(GUID(), read);
+  EXPECT_EQ(ExpectedBallKeys(), KeysOf(read));
 }
 
 }  // namespace

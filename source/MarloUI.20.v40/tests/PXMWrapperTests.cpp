@@ -12,8 +12,14 @@
 #include <win32/UserInput.h>
 
 #include <PxmStoredOptions.h>
+#include <sys/stat.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -277,6 +283,57 @@ TEST_F(PXMWrapperTest, CountsAndReadsTheFramesOfAQuellmuxVideo) {
     EXPECT_EQ(bitmap.Height(), 48);
     EXPECT_NEAR(GetRValue(bitmap.GetPixel(32, 24)), 160, 6);
     EXPECT_FALSE(wrapper.ReadImage(video.wstring().c_str(), 5, bitmap));
+  }
+}
+
+// An AVI whose one stream claims MJPEG pictures of width x height, with one
+// packet of bytes that are no picture: the container's word only.
+void WriteVideoClaiming(const fs::path& path, int width, int height) {
+  AVFormatContext* format = nullptr;
+  ASSERT_GE(avformat_alloc_output_context2(&format, nullptr, "avi", path.c_str()), 0);
+  AVStream* stream = avformat_new_stream(format, nullptr);
+  ASSERT_NE(stream, nullptr);
+  stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+  stream->codecpar->codec_id = AV_CODEC_ID_MJPEG;
+  stream->codecpar->width = width;
+  stream->codecpar->height = height;
+  stream->time_base = AVRational{1, 24};
+  ASSERT_GE(avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE), 0);
+  ASSERT_GE(avformat_write_header(format, nullptr), 0);
+  AVPacket* packet = av_packet_alloc();
+  ASSERT_GE(av_new_packet(packet, 64), 0);
+  std::memset(packet->data, 0, 64);
+  packet->stream_index = 0;
+  packet->pts = packet->dts = 0;
+  packet->flags = AV_PKT_FLAG_KEY;
+  EXPECT_GE(av_interleaved_write_frame(format, packet), 0);
+  av_packet_free(&packet);
+  EXPECT_GE(av_write_trailer(format), 0);
+  avio_closep(&format->pb);
+  avformat_free_context(format);
+}
+
+// A video whose pictures claim more pixels than a picture may have is
+// refused from its container's word, before a picture of it is allocated;
+// a FIFO named as a video is refused at once, never waited on.
+TEST_F(PXMWrapperTest, VideosOverThePixelLimitAndWhatIsNoFileAreRefused) {
+  WriteVideoClaiming(folder.Path() / "small.avi", 64, 48);
+  WriteVideoClaiming(folder.Path() / "huge.avi", 12000, 12000);
+  ASSERT_EQ(0, ::mkfifo((folder.Path() / "fifo.avi").c_str(), 0600));
+  const struct {
+    const char* name;
+    int frames;  // as the container counts them, without decoding
+  } cases[] = {
+      {"small.avi", 1},
+      {"huge.avi", 0},
+      {"fifo.avi", 0},
+  };
+  CPXMWrapper wrapper;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(wrapper.VideoFrameCount(folder.Wide(c.name).c_str()), c.frames);
+    COrvexUiDib bitmap;
+    EXPECT_FALSE(wrapper.ReadImage(folder.Wide(c.name).c_str(), 0, bitmap));
   }
 }
 

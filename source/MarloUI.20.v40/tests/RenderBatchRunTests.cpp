@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <string>
@@ -293,13 +294,64 @@ TEST_F(RenderBatchRun, MarloVideoEncoderWritesTheLanguageThenStartsTheInstalledP
   EXPECT_EQ("1033", RegistryLineText(line.substr(0, line.find('\n')), "LanguageID")) << line;
 }
 
-TEST_F(RenderBatchRun, MarloVideoEncoderWithoutItsProgramSaysWhyAndFails) {
-  fs::remove(Encoder());
-  const ProgramRun run = Orvex({"_MarloVideoEncoder"});
-  EXPECT_EQ(1, run.status);
-  EXPECT_TRUE(Has(run.out, Formatted(UiText(10401), {Encoder().string(), UiText(10402)})))
-      << run.out << run.err;
-  EXPECT_EQ("1033", UserValue(L"LanguageID"));
+// An encoder that is missing or cannot run: the command says why and fails,
+// and the host ends as after any failed command (no abort), with the model
+// as it was.
+TEST_F(RenderBatchRun, MarloVideoEncoderThatCannotStartSaysWhyAndFails) {
+  const fs::path kept = folder_ / "quellmux.kept";
+  fs::copy_file(Encoder(), kept);
+  const std::string model = ReadAll(Model());
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    int reason;
+    bool noexecMount;
+  };
+  const Case cases[] = {
+      {"no program", [&] { fs::remove(Encoder()); }, 10402, false},
+      {"a program that lost its execute bit",
+       [&] { fs::permissions(Encoder(), fs::perms::owner_read | fs::perms::owner_write); }, 10404,
+       false},
+      {"a folder in its place",
+       [&] {
+         fs::remove(Encoder());
+         fs::create_directory(Encoder());
+       },
+       10404, false},
+      {"a file system mounted without execution", [] {}, 10404, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Encoder());
+    fs::copy_file(kept, Encoder());
+    c.arrange();
+    ProgramRun run;
+    if (c.noexecMount) {
+      const ProgramRun probe =
+          RunProgram("/usr/bin/unshare", {"-rm", "/bin/true"}, folder_, registry_.string());
+      if (probe.status != 0) {
+        std::printf("[  SKIPPED ] %s: mount namespaces are refused here\n", c.name);
+        continue;
+      }
+      // The encoder alone is mounted again without execution, in a private
+      // mount namespace that ends with the run.
+      const std::string encoder = "'" + Encoder().string() + "'";
+      const std::string script = "set -e\nmount --bind " + encoder + " " + encoder +
+                                 "\nmount -o remount,bind,noexec " + encoder + "\nexec '" +
+                                 (install_ / "orvex").string() + "' --run _MarloVideoEncoder -- '" +
+                                 Model().string() + "'\n";
+      run = RunProgram("/usr/bin/unshare", {"-rm", "/bin/sh", "-c", script}, folder_,
+                       registry_.string());
+    } else {
+      run = Orvex({"_MarloVideoEncoder"}, {}, Model());
+    }
+    EXPECT_EQ(1, run.status) << run.out << run.err;
+    EXPECT_TRUE(Has(run.out, Formatted(UiText(10401), {Encoder().string(), UiText(c.reason)})))
+        << run.out << run.err;
+    EXPECT_TRUE(Has(run.err, "a command failed")) << run.err;
+    EXPECT_EQ("1033", UserValue(L"LanguageID"));
+    EXPECT_EQ(model, ReadAll(Model()));
+  }
 }
 
 }  // namespace

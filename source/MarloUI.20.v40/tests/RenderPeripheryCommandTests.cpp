@@ -238,6 +238,18 @@ TEST_F(VideoEncoderCommand, AProgramThatCannotStartGivesALineAndFailure) {
       {"no install folder",
        [&] { DeleteProductValue(HKEY_LOCAL_MACHINE, L"InstallPath"); },
        Line(L"quellmux", 10406)},
+      // What cannot run is a failed start, said, and the host goes on.
+      {"a program that lost its execute bit",
+       [&] {
+         fs::permissions(install / "quellmux", fs::perms::owner_read | fs::perms::owner_write);
+       },
+       Line(program, 10404)},
+      {"a folder in the program's place",
+       [&] {
+         fs::remove(install / "quellmux");
+         fs::create_directory(install / "quellmux");
+       },
+       Line(program, 10404)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -398,10 +398,14 @@ TEST_F(RenderRunTest, BadInputsGiveAMessageKeepTheFramesAndMakeNoVideo) {
        {"quellmux: ", "No space left on device"}, kFrames, kFrames, true},
       {"no encoder", "", false, [&] { fs::remove(Encoder()); },
        {"could not be started: " + CoreText(2511)}, kFrames, kFrames, false},
+      {"an encoder that cannot run", "", false,
+       [&] { fs::permissions(Encoder(), fs::perms::owner_read | fs::perms::owner_write); },
+       {"could not be started: " + CoreText(2513)}, kFrames, kFrames, false},
       {"a stored codec this FFmpeg lacks", "", false, [&] { StoreCodec(L"MP4", "XVID"); },
        {"quellmux: ", "\"XVID\"", "was not made"}, kFrames, kFrames, true},
   };
   const std::optional<std::string> refused = NamespacesRefused();
+  const std::string model = ReadAll(Model());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (!c.fileSystem.empty() && refused) {
@@ -423,8 +427,10 @@ TEST_F(RenderRunTest, BadInputsGiveAMessageKeepTheFramesAndMakeNoVideo) {
     const std::string printed = run.out + run.err;
     for (const std::string& part : c.printed) EXPECT_TRUE(Has(printed, part)) << part << "\n" << printed;
     // The command ended well before its timer rendered; the failure still
-    // reaches the exit status.
+    // reaches the exit status. The host ended by itself, though, and the
+    // model is as it was.
     EXPECT_EQ(1, run.status) << printed;
+    EXPECT_EQ(model, ReadAll(Model()));
 
     int frames = 0;
     while (std::find(files.begin(), files.end(), FrameName(frames)) != files.end()) ++frames;

@@ -446,6 +446,9 @@ TEST_F(NumberEdit, RealValuesShowWithTheirDecimalsPercentAndWithoutANegativeZero
       {2, true, false, -0.004, L"0.00"}, {2, false, false, -0.0, L"0.00"},
       {-1, false, true, 0.29, L"29%"},   {1, false, false, 1234.56, L"1234.6"},
       {-1, false, false, -2.5, L"-2.5"},
+      // Percentages show no trace of the nudge that carries near-misses over.
+      {-1, false, true, 0.5, L"50%"},    {7, false, true, 0.5, L"50.0000000%"},
+      {0, false, true, 0.285, L"29%"},   {-1, false, true, 0.123456, L"12.3456%"},
   };
   for (const FormatCase& c : cases) {
     CZVKRealNumberEdit edit;

@@ -16,6 +16,7 @@
 #include "CZVKException.h"
 #include "CZVK_UTF.h"
 #include "CZVK_XMLNode.h"
+#include "FuzzScratch.h"
 
 namespace {
 
@@ -75,6 +76,12 @@ void CheckUtf8(const std::uint8_t* data, std::size_t size, bool checking, bool r
     CZVK_XMLRootNode again;
     again.ReadFromUtf8Safe(utf8.data(), utf8.size(), checking, repair);
   }
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The registry the reader may reach is the run's own.
+  orvex_fuzz::Scratch::Folder();
+  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

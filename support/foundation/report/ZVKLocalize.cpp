@@ -91,6 +91,12 @@ bool ZVKLocalizeMenu(CZVKUnicodeStringTable& table, CMenu* menu) {
 bool ZVKLocalizeTextFile(CZVKUnicodeStringTable& table, const wchar_t* path) {
   const CZVKString source(path != nullptr ? path : L"");
   const CZVKString target = source + L"c";
+  // Only a file is read: the open of a FIFO would wait until something wrote
+  // to it, and CreateFileW refuses one at once.
+  const HANDLE file = CreateFileW(source.AsWide(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
   std::FILE* in = std::fopen(source.MakeNarrow(), "rb");
   if (in == nullptr) return false;
   std::FILE* out = std::fopen(target.MakeNarrow(), "wb");

@@ -144,8 +144,11 @@ TEST(ZVKFiles, ExtensionAndFolderPart) {
       {L"C:\\images\\frame0042.png", L"png", L"C:\\images"},
       {L"/images.v2/frame", L"", L"/images.v2"},
       {L"images\\archive.tar.gz", L"gz", L"images"},
-      {L"name.", L"", L""},
-      {L"/top", L"", L""},
+      // A bare name is in the current folder, "/top" in the root.
+      {L"name.", L"", L"."},
+      {L"ball.xml", L"xml", L"."},
+      {L"/top", L"", L"/"},
+      {L"\\top.csv", L"csv", L"\\"},
       {L"", L"", L""},
   };
   for (const auto& c : cases) {

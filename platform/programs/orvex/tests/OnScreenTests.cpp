@@ -1,94 +1,42 @@
 // orvex on an X display of the test's own, as a person at a terminal starts
-// it: the main window shows what its picture shows, closing it ends the
-// program, and losing the display leaves the program working headless.
+// it or a program pipes commands to it: the main window shows what its
+// picture shows, its close box and the desktop's end the program as _Exit
+// does, a dialog is answered in its window, piped commands run as they
+// arrive, and losing the display leaves the program working headless.
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "PngPixels.h"
 #include "ProgramRun.h"
+#include "RunningProgram.h"
 #include "ScopedTempFolder.h"
 #include "XvfbServer.h"
 
 namespace {
 
-// orvex on a pseudo-terminal: what it shows there, and the person typing.
-class TerminalOrvex {
- public:
-  TerminalOrvex(std::vector<std::string> args, const std::string& registry,
-                std::string path = ORVEX_PROGRAM_PATH) {
-    m_pid = StartAtTerminal(path, std::move(args), registry, &m_terminal);
+// Whether the condition came true within a generous time, looking again
+// every 50 ms.
+bool WaitUntil(const std::function<bool()>& done) {
+  for (int waited = 0; waited < 30000; waited += 50) {
+    if (done()) return true;
+    ::poll(nullptr, 0, 50);
   }
-  ~TerminalOrvex() {
-    if (m_pid > 0) {
-      ::kill(m_pid, SIGKILL);
-      ::waitpid(m_pid, nullptr, 0);
-    }
-    if (m_terminal >= 0) ::close(m_terminal);
-  }
-
-  // Until the screen shows the text after what was waited for before; false
-  // when it does not within ten seconds.
-  bool WaitFor(const std::string& text) {
-    for (int waited = 0; waited < 10000; waited += 50) {
-      const std::size_t at = m_screen.find(text, m_seen);
-      if (at != std::string::npos) {
-        m_seen = at + text.size();
-        return true;
-      }
-      if (!ReadSome(50)) return false;
-    }
-    return false;
-  }
-  void Type(const std::string& text) {
-    [[maybe_unused]] ssize_t written = ::write(m_terminal, text.data(), text.size());
-  }
-  // The exit status once the program ended by itself; -1 when it did not
-  // within ten seconds.
-  int Status() {
-    for (int waited = 0; waited < 10000; waited += 50) {
-      int status = 0;
-      if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-        m_pid = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      // The terminal's end says nothing of when the process is reaped.
-      if (!ReadSome(50)) ::poll(nullptr, 0, 50);
-    }
-    return -1;
-  }
-  const std::string& Screen() const { return m_screen; }
-
- private:
-  bool ReadSome(int milliseconds) {
-    pollfd ready{m_terminal, POLLIN, 0};
-    if (::poll(&ready, 1, milliseconds) <= 0) return true;
-    char buffer[4096];
-    const ssize_t got = ::read(m_terminal, buffer, sizeof buffer);
-    if (got <= 0) return false;
-    m_screen.append(buffer, static_cast<std::size_t>(got));
-    return true;
-  }
-
-  int m_terminal = -1;
-  pid_t m_pid = 0;
-  std::string m_screen;
-  std::size_t m_seen = 0;
-};
+  return done();
+}
 
 std::string Bytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -101,6 +49,63 @@ class OnScreenOrvex : public ::testing::Test {
     if (!m_server.Start()) GTEST_SKIP() << "no Xvfb";
     m_registry = (m_folder.Path() / "registry").string();
   }
+
+  // An install folder with the program and the test plug-in file; the
+  // program's path in it.
+  std::string InstallWithTestPlugIn() const {
+    const std::filesystem::path install = m_folder.Path() / "install";
+    std::filesystem::create_directories(install / "Plug-ins");
+    std::filesystem::copy_file(ORVEX_PROGRAM_PATH, install / "orvex",
+                               std::filesystem::copy_options::skip_existing);
+    std::filesystem::copy_file(ORVEX_TEST_PLUGIN_PATH, install / "Plug-ins" / "ProgramTest.ovp",
+                               std::filesystem::copy_options::skip_existing);
+    return (install / "orvex").string();
+  }
+
+  // The top-level X window with the title, once the server has it; 0 when
+  // it does not come.
+  xcb_window_t WindowTitled(const std::string& title) const {
+    xcb_window_t found = 0;
+    WaitUntil([&] { return (found = m_server.FindByTitle(title)) != 0; });
+    return found;
+  }
+
+  // A left click at the point of the X window (its own coordinates).
+  ::testing::AssertionResult ClickOn(xcb_window_t window, int x, int y) const {
+    xcb_connection_t* conn = m_server.Connection();
+    xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+        conn, xcb_translate_coordinates(conn, window, m_server.Root(), 0, 0), nullptr);
+    if (at == nullptr) return ::testing::AssertionFailure() << "the window is gone";
+    const int rootX = at->dst_x + x, rootY = at->dst_y + y;
+    std::free(at);
+    if (!m_server.Xdotool(
+            {"mousemove", std::to_string(rootX), std::to_string(rootY), "click", "1"}))
+      return ::testing::AssertionFailure() << "xdotool failed";
+    return ::testing::AssertionSuccess();
+  }
+
+  // The middle of the close box at the right end of the window's caption.
+  POINT CloseBoxOf(xcb_window_t window) const {
+    xcb_connection_t* conn = m_server.Connection();
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
+    const int width = geometry != nullptr ? geometry->width : 0;
+    std::free(geometry);
+    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    return POINT{width - GetSystemMetrics(SM_CXFRAME) - 2 - (caption - 5) / 2,
+                 GetSystemMetrics(SM_CYFRAME) + 2 + (caption - 5) / 2};
+  }
+
+  // For a person to look at: the whole X screen as the server shows it, in
+  // build/look.
+  void LookAtTheScreen(const std::string& name) const {
+    std::filesystem::create_directories(ORVEX_LOOK_DIR);
+    const std::filesystem::path look = std::filesystem::path(ORVEX_LOOK_DIR) / name;
+    EXPECT_TRUE(orvex::testing::WriteRgbPng(look, m_server.RootPixels(0, 0, 1600, 900), 1600, 900))
+        << look;
+    std::printf("The X screen: %s\n", look.c_str());
+  }
+
   orvex::testing::ScopedTempFolder m_folder;
   orvex::testing::XvfbServer m_server;
   std::string m_registry;
@@ -108,7 +113,8 @@ class OnScreenOrvex : public ::testing::Test {
 
 TEST_F(OnScreenOrvex, TheMainWindowShowsItsPictureAndClosingItEndsTheProgram) {
   const std::filesystem::path shown = m_folder.Path() / "shown.png";
-  TerminalOrvex orvex({"--display", m_server.Name(), "--no-plugins"}, m_registry);
+  RunningProgram orvex(RunningProgram::kAtTerminal, ORVEX_PROGRAM_PATH,
+                       {"--display", m_server.Name(), "--no-plugins"}, m_registry);
   ASSERT_TRUE(orvex.WaitFor("Command: ")) << orvex.Screen();
   orvex.Type("-_WindowCapture Orvex \"" + shown.string() + "\"\n");
   ASSERT_TRUE(orvex.WaitFor("Wrote the picture")) << orvex.Screen();
@@ -149,9 +155,38 @@ TEST_F(OnScreenOrvex, TheMainWindowShowsItsPictureAndClosingItEndsTheProgram) {
   EXPECT_EQ(orvex.Status(), 0) << orvex.Screen();
 }
 
+// The close box the main window draws in its caption ends the program as
+// _Exit does: asked about the unsaved changes, the person may keep them and
+// go on, or let them go.
+TEST_F(OnScreenOrvex, TheCloseBoxEndsTheProgramAskingAboutChanges) {
+  RunningProgram orvex(RunningProgram::kAtTerminal, ORVEX_PROGRAM_PATH,
+                       {"--display", m_server.Name(), "--no-plugins"}, m_registry);
+  ASSERT_TRUE(orvex.WaitFor("Command: ")) << orvex.Screen();
+  orvex.Type("_Box _Enter\n");
+  ASSERT_TRUE(orvex.WaitFor("Command: ")) << orvex.Screen();
+  const xcb_window_t window = WindowTitled("Orvex");
+  ASSERT_NE(window, 0u);
+  const POINT box = CloseBoxOf(window);
+
+  ASSERT_TRUE(ClickOn(window, box.x, box.y));
+  ASSERT_TRUE(orvex.WaitFor("Save changes to Untitled? (Yes/No/Cancel): ")) << orvex.Screen();
+  LookAtTheScreen("close-box-asks.png");
+  orvex.Type("Cancel\n");
+  ASSERT_TRUE(orvex.WaitFor("The document Untitled stays open with its changes."))
+      << orvex.Screen();
+  EXPECT_TRUE(orvex.Running());
+
+  ASSERT_TRUE(ClickOn(window, box.x, box.y));
+  ASSERT_TRUE(orvex.WaitFor("Save changes to Untitled? (Yes/No/Cancel): ")) << orvex.Screen();
+  orvex.Type("No\n");
+  EXPECT_EQ(orvex.Status(), 0) << orvex.Screen();
+  EXPECT_EQ(orvex.Screen().find("were not saved"), std::string::npos) << orvex.Screen();
+}
+
 TEST_F(OnScreenOrvex, WithoutItsDisplayItGoesOnHeadlessAndSaves) {
   const std::filesystem::path model = m_folder.Path() / "after.kmf";
-  TerminalOrvex orvex({"--display", m_server.Name(), "--no-plugins"}, m_registry);
+  RunningProgram orvex(RunningProgram::kAtTerminal, ORVEX_PROGRAM_PATH,
+                       {"--display", m_server.Name(), "--no-plugins"}, m_registry);
   ASSERT_TRUE(orvex.WaitFor("Command: ")) << orvex.Screen();
   orvex.Type("_Box _Enter\n");
   ASSERT_TRUE(orvex.WaitFor("Command: ")) << orvex.Screen();
@@ -167,35 +202,71 @@ TEST_F(OnScreenOrvex, WithoutItsDisplayItGoesOnHeadlessAndSaves) {
   EXPECT_EQ(screen.find("the X display is gone"), screen.rfind("the X display is gone"));
 }
 
-// A dialog on the screen while the terminal asks for its answer: the person
-// presses its button on the screen instead, and the dialog's own result stands.
-TEST_F(OnScreenOrvex, ADialogClosedOnTheScreenNeedsNoTypedAnswer) {
-  const std::filesystem::path install = m_folder.Path() / "install";
-  std::filesystem::create_directories(install / "Plug-ins");
-  std::filesystem::copy_file(ORVEX_PROGRAM_PATH, install / "orvex");
-  std::filesystem::copy_file(ORVEX_TEST_PLUGIN_PATH, install / "Plug-ins" / "ProgramTest.ovp");
-  TerminalOrvex orvex({"--display", m_server.Name()}, m_registry, (install / "orvex").string());
+// A dialog on the screen is the person's: the terminal asks nothing for it,
+// and the button pressed on the screen gives the dialog's result. A scripted
+// answer waiting for it still answers it.
+TEST_F(OnScreenOrvex, ADialogIsAnsweredOnTheScreenAndTheTerminalAsksNothing) {
+  const std::string program = InstallWithTestPlugIn();
+  RunningProgram orvex(RunningProgram::kAtTerminal, program, {"--display", m_server.Name()},
+                       m_registry);
   ASSERT_TRUE(orvex.WaitFor("Command: ")) << orvex.Screen();
   orvex.Type("_ProgramTestDialog\n");
   ASSERT_TRUE(orvex.WaitFor("Dialog size: ")) << orvex.Screen();
-  xcb_window_t dialog = 0;
-  for (int i = 0; i < 200 && dialog == 0; ++i) {
-    dialog = m_server.FindByTitle("Program Test Dialog");
-    if (dialog == 0) ::poll(nullptr, 0, 50);
-  }
+  ASSERT_TRUE(orvex.WaitFor("\n")) << orvex.Screen();
+  const xcb_window_t dialog = WindowTitled("Program Test Dialog");
   ASSERT_NE(dialog, 0u);
-  xcb_connection_t* conn = m_server.Connection();
-  xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
-      conn, xcb_translate_coordinates(conn, dialog, m_server.Root(), 0, 0), nullptr);
-  ASSERT_NE(at, nullptr);
   // Its OK button (50, 40, 50 x 14 dialog units) under the caption.
-  const int x = at->dst_x + 134, y = at->dst_y + 107;
-  std::free(at);
-  ASSERT_TRUE(m_server.Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
-  EXPECT_TRUE(orvex.WaitFor("Dialog: 1")) << orvex.Screen();
+  ASSERT_TRUE(ClickOn(dialog, 134, 107));
+  ASSERT_TRUE(orvex.WaitFor("Dialog: 1")) << orvex.Screen();
   ASSERT_TRUE(orvex.WaitFor("Command: ")) << orvex.Screen();
+  const std::string& screen = orvex.Screen();
+  const std::size_t opened = screen.find('\n', screen.find("Dialog size: "));
+  const std::string between = screen.substr(opened, screen.find("Dialog: 1") - opened);
+  EXPECT_EQ(between.find(':'), std::string::npos) << "the terminal asked:\n" << screen;
+  EXPECT_EQ(orvex.Screen().find("[user]"), std::string::npos) << orvex.Screen();
   orvex.Type("_Exit\n");
   EXPECT_EQ(orvex.Status(), 0) << orvex.Screen();
+
+  const ProgramRun scripted = RunProgram(
+      program, {"--display", m_server.Name(), "--answer", "OK", "--run", "_ProgramTestDialog"},
+      m_folder.Path(), m_registry);
+  EXPECT_EQ(scripted.status, 0) << scripted.err;
+  EXPECT_NE(scripted.out.find("Dialog: 1"), std::string::npos) << scripted.out;
+}
+
+// Commands from a pipe run as their lines arrive, on a display as headless: a
+// command whose getter wants the next line waits for it while the host goes
+// on serving, and on a display the main window shows meanwhile.
+TEST_F(OnScreenOrvex, PipedCommandsRunAsTheyArrive) {
+  const std::string program = InstallWithTestPlugIn();
+  const std::filesystem::path shown = m_folder.Path() / "shown.png";
+  for (const bool on_display : {true, false}) {
+    SCOPED_TRACE(on_display ? "on a display" : "headless");
+    std::filesystem::remove(shown);
+    const std::vector<std::string> args =
+        on_display ? std::vector<std::string>{"--display", m_server.Name()}
+                   : std::vector<std::string>{"--headless"};
+    RunningProgram orvex(RunningProgram::kPiped, program, args, m_registry);
+    orvex.Type("_ProgramTestEcho\n");
+    ASSERT_TRUE(orvex.WaitFor("_ProgramTestEcho\n")) << orvex.Screen();
+    orvex.Type("first\n");
+    ASSERT_TRUE(orvex.WaitFor("Echo: first")) << orvex.Screen();
+    orvex.Type("-_WindowCapture Orvex \"" + shown.string() + "\"\n");
+    ASSERT_TRUE(orvex.WaitFor("Wrote the picture")) << orvex.Screen();
+    EXPECT_TRUE(orvex.Running());
+    if (on_display) {
+      const xcb_window_t window = WindowTitled("Orvex");
+      ASSERT_NE(window, 0u);
+      int width = 0, height = 0;
+      const std::vector<std::uint32_t> picture =
+          orvex::testing::PngRgbPixels(shown, &width, &height);
+      ASSERT_FALSE(picture.empty());
+      EXPECT_TRUE(WaitUntil([&] { return m_server.Pixels(window, width, height) == picture; }));
+    }
+    orvex.EndInput();
+    EXPECT_EQ(orvex.Status(), 0) << orvex.Screen();
+    EXPECT_EQ(orvex.Screen().find("orvex:"), std::string::npos) << orvex.Screen();
+  }
 }
 
 }  // namespace

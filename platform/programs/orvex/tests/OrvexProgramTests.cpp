@@ -851,7 +851,7 @@ TEST_F(OrvexProgramTest, AtATerminalTimersTickWhileThePromptWaits) {
 
 // Ctrl-D at a question cancels the command that asked it, and the person goes
 // on at the prompt; a cancelled command is no failure. Ctrl-D at the prompt
-// ends the program.
+// ends the program as Exit does.
 TEST_F(OrvexProgramTest, CtrlDAtAQuestionCancelsTheCommandOnly) {
   const struct {
     const char* what;
@@ -866,10 +866,10 @@ TEST_F(OrvexProgramTest, CtrlDAtAQuestionCancelsTheCommandOnly) {
         "Command: "}},
       {"a message box a command asks",
        {},
-       "_Box _Enter\n_New\n\x04_ListObjects\n\x04",
+       "_Box _Enter\n_New\n\x04_ListObjects\n\x04No\n",
        {"Command: ", "Command: ", "Save changes to Untitled? (Yes/No/Cancel): ",
         "The document Untitled stays open with its changes.", "Command: ", "  mesh \"\" {",
-        "Command: ", "orvex: the changes to \"Untitled\" were not saved"}},
+        "Command: ", "Save changes to Untitled? (Yes/No/Cancel): "}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -879,6 +879,85 @@ TEST_F(OrvexProgramTest, CtrlDAtAQuestionCancelsTheCommandOnly) {
     EXPECT_FALSE(Has(run.screen, "Echo: \n")) << run.screen;
     EXPECT_FALSE(Has(run.screen, "[user]")) << run.screen;
   }
+}
+
+// Ctrl-D at the prompt is Exit: it asks about unsaved changes, and a person
+// who keeps them goes on typing, which is no failure. (Where piped input
+// ends, the changes are lost and the program says so.)
+TEST_F(OrvexProgramTest, CtrlDAtThePromptAsksAboutChangesAsExitDoes) {
+  const std::string saved = (folder_ / "saved.kmf").string();
+  const std::string asked = "Save changes to Untitled? (Yes/No/Cancel): ";
+  const struct {
+    const char* what;
+    std::string typed;
+    std::vector<std::string> shown;
+    bool saved;
+  } cases[] = {
+      {"No lets them go", "_Box _Enter\n\x04No\n", {"Command: ", "Command: ", asked}, false},
+      {"Yes saves them",
+       "_Box _Enter\n\x04Yes\n\"" + saved + "\"\n",
+       {"Command: ", "Command: ", asked, "File to save"},
+       true},
+      {"Cancel keeps them and the session",
+       "_Box _Enter\n\x04" "Cancel\n_ListObjects\n\x04No\n",
+       {"Command: ", "Command: ", asked, "The document Untitled stays open with its changes.",
+        "Command: ", "  mesh \"\" {", "Command: ", asked},
+       false},
+      {"Ctrl-D at the question keeps them too",
+       "_Box _Enter\n\x04\x04_ListObjects\n\x04No\n",
+       {"Command: ", "Command: ", asked, "The document Untitled stays open with its changes.",
+        "Command: ", "  mesh \"\" {", "Command: ", asked},
+       false},
+      {"nothing to ask about", "_ListObjects\n\x04", {"Command: ", "Command: "}, false},
+      // The first Ctrl-D hands the partly typed line over, the second ends it;
+      // the line typed next is a command again.
+      {"Ctrl-D ending a partly typed line",
+       "_Box _Enter\n_ListObjects\x04\x04_ListObjects\n\x04No\n",
+       {"Command: ", "Command: ", "  mesh \"\" {", "Command: ", "  mesh \"\" {", "Command: ",
+        asked},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(saved);
+    const TerminalRun run = RunAtTerminal(install_ / "orvex", {}, c.typed, registry_);
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_TRUE(ShowsInOrder(run.screen, c.shown));
+    EXPECT_FALSE(Has(run.screen, "were not saved")) << run.screen;
+    EXPECT_EQ(std::filesystem::exists(saved), c.saved) << run.screen;
+  }
+}
+
+// A NUL byte would end the commands where it stands and drop the rest without
+// a word. A script file that holds one is refused whole; piped input runs up
+// to the line that holds it; a typed line that holds one does not run, and
+// the person goes on. Each says where, and the run fails.
+TEST_F(OrvexProgramTest, ANulByteInTheCommandsIsRefusedNamingItsLine) {
+  const char kText[] =
+      "_ProgramTestEcho first\n_ProgramTestEcho se\0cond\n_ProgramTestEcho third\n";
+  const std::string text(kText, sizeof kText - 1);
+  const std::string script = (folder_ / "nul.txt").string();
+  WriteText(script, text);
+
+  const ProgramRun file = Run({"--script", script});
+  EXPECT_EQ(file.status, 1) << file.out << file.err;
+  EXPECT_TRUE(Has(file.err, "orvex: the script \"" + script + "\" holds a NUL byte on line 2"))
+      << file.err;
+  EXPECT_FALSE(Has(file.out, "Echo:")) << file.out;
+
+  const ProgramRun piped = RunWithInput({}, text);
+  EXPECT_EQ(piped.status, 1) << piped.out << piped.err;
+  EXPECT_TRUE(Has(piped.err, "orvex: standard input holds a NUL byte on line 2")) << piped.err;
+  EXPECT_TRUE(Has(piped.out, "Echo: first")) << piped.out;
+  EXPECT_FALSE(Has(piped.out, "Echo: se")) << piped.out;
+  EXPECT_FALSE(Has(piped.out, "third")) << piped.out;
+
+  const char kTyped[] = "_ProgramTestEcho se\0cond\n_ProgramTestEcho after\n\x04";
+  const TerminalRun typed =
+      RunAtTerminal(install_ / "orvex", {}, std::string(kTyped, sizeof kTyped - 1), registry_);
+  EXPECT_EQ(typed.status, 1) << typed.screen;
+  EXPECT_TRUE(ShowsInOrder(typed.screen, {"orvex: the typed line holds a NUL byte", "Echo: after"}));
+  EXPECT_FALSE(Has(typed.screen, "Echo: se")) << typed.screen;
 }
 
 // A plug-in that asks while it loads asks the person at a terminal, who

@@ -5,6 +5,7 @@
 #include <ScopedTempFolder.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@ extern "C" {
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -491,6 +493,65 @@ TEST_F(QuellmuxProgramTest, AFrameThatFailsLateLeavesTheOldVideoAndTheFrames) {
     for (const fs::path& frame : frames) EXPECT_TRUE(fs::exists(frame)) << frame;
   }
   // Nothing else was left beside them: no temporary file.
+  EXPECT_EQ(NamesIn(frames_).size(), std::size(cases) * 11);
+}
+
+// A PNG whose header claims width x height grey pixels, with none of them.
+std::string PngClaiming(std::uint32_t width, std::uint32_t height) {
+  const auto big_endian = [](std::uint32_t value) {
+    return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                       static_cast<char>(value >> 8), static_cast<char>(value)};
+  };
+  const auto chunk = [&](const std::string& type, const std::string& data) {
+    const std::string covered = type + data;
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : covered) {
+      crc ^= static_cast<unsigned char>(byte);
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return big_endian(static_cast<std::uint32_t>(data.size())) + covered + big_endian(~crc);
+  };
+  return std::string("\x89PNG\r\n\x1a\n", 8) +
+         chunk("IHDR", big_endian(width) + big_endian(height) + std::string("\x08\0\0\0\0", 5)) +
+         chunk("IDAT", std::string("\x78\x01", 2)) + chunk("IEND", "");
+}
+
+// A frame that is no file is refused without being opened (a FIFO is not
+// waited on until something writes to it), and one whose header claims more
+// pixels than a picture may have is refused before its pixels are
+// allocated: the run fails naming the frame, and the old video and the
+// frames stay.
+TEST_F(QuellmuxProgramTest, AFrameThatIsNoFileOrTooLargeIsRefused) {
+  struct Case {
+    const char* base;
+    std::function<void(const fs::path& frame)> make;  // frame 7 in its place
+    std::string said;                                 // before frame 7's path
+    std::string why;                                  // after it
+  };
+  const Case cases[] = {
+      {"fifo_", [](const fs::path& frame) { ASSERT_EQ(0, ::mkfifo(frame.c_str(), 0600)); },
+       "frame 7 is missing: ", ""},
+      {"folder_", [](const fs::path& frame) { fs::create_directory(frame); },
+       "frame 7 is missing: ", ""},
+      // 12000 x 12000 RGB would be 432 MB once decoded; above about 16256 a
+      // side the decoder's own check refuses a picture.
+      {"huge_", [](const fs::path& frame) { WriteBytes(frame, PngClaiming(12000, 12000)); },
+       "cannot read ",
+       ": the picture is 12000 x 12000 pixels, more than the 134217728 a picture may have"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base);
+    auto frames = WriteFrames(c.base, 2, 0, 9);
+    fs::remove(frames[7]);
+    c.make(frames[7]);
+    const fs::path video = frames_ / (std::string(c.base) + ".mp4");
+    WriteBytes(video, "the previous video");
+    const ProgramRun run = Run({frames[0].string(), video.string(), "24", "0", "9", "/d"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.said + frames[7].string() + c.why), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(video), "the previous video");
+    for (const fs::path& frame : frames) EXPECT_TRUE(fs::exists(fs::symlink_status(frame))) << frame;
+  }
   EXPECT_EQ(NamesIn(frames_).size(), std::size(cases) * 11);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "win32/Gdi.h"
+#include "win32/ImageFiles.h"
 
 namespace orvex::pxm3 {
 
@@ -115,6 +116,13 @@ bool ReadPackedDib(HGLOBAL bitmap, DecodedImage& image, std::string& reason) {
   const bool topDown = header.biHeight < 0;
   const std::int64_t width = header.biWidth;
   const std::int64_t height = topDown ? -std::int64_t{header.biHeight} : header.biHeight;
+  // The header is the caller's word, as a picture file's header is its own.
+  if (width * height > orvex::kMostImagePixels) {
+    reason = "The bitmap's size " + std::to_string(width) + " x " + std::to_string(height) +
+             " is more than the " + std::to_string(orvex::kMostImagePixels) +
+             " pixels a picture may have";
+    return false;
+  }
   // Colour entries of a 24- or 32-bit bitmap only help a palette device; the
   // rows follow them.
   const std::uint64_t offset = sizeof(BITMAPINFOHEADER) + std::uint64_t{header.biClrUsed} * 4;

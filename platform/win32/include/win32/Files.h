@@ -130,7 +130,9 @@ ORVEX_EXPORT BOOL WINAPI GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName,
                                              PULARGE_INTEGER lpTotalNumberOfBytes,
                                              PULARGE_INTEGER lpTotalNumberOfFreeBytes);
 ORVEX_EXPORT BOOL WINAPI DeleteFileW(LPCWSTR lpFileName);
-// Copies content, read-only attribute and modification time.
+// Copies content, read-only attribute and modification time. Only a regular
+// file is copied: a folder, a FIFO (never waited on) or a device gives
+// ERROR_ACCESS_DENIED.
 ORVEX_EXPORT BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
                                    BOOL bFailIfExists);
 ORVEX_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
@@ -143,7 +145,9 @@ ORVEX_EXPORT BOOL WINAPI FindClose(HANDLE hFindFile);
 // Access is GENERIC_READ and/or GENERIC_WRITE. Template files, security
 // descriptors and FILE_FLAG_ options are not provided (the call stops loudly).
 // FILE_ATTRIBUTE_READONLY makes a new or overwritten file read-only; the other
-// attributes are accepted and ignored.
+// attributes are accepted and ignored. Only regular files open: a folder, a
+// FIFO, a socket or a device fails with ERROR_ACCESS_DENIED, at once (the
+// open never waits for a FIFO's other end).
 ORVEX_EXPORT HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                                        LPSECURITY_ATTRIBUTES lpSecurityAttributes,
                                        DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
@@ -215,5 +219,24 @@ namespace orvex {
 // the folder whose process no longer runs (this process's own are writes under
 // way, and stay); answers how many went.
 ORVEX_EXPORT int RemoveStaleTemporaryFiles(const std::wstring& folder, const std::wstring& prefix);
+
+// The file that a save to path replaces: where path's last component is a
+// symbolic link, the file the link finally names (followed link by link, a
+// relative target read from its link's folder; a link to nothing gives the
+// name it points at), else path itself. The save's temporary goes beside it
+// and is renamed over it, so the link stays a link and its file gets the new
+// content. False with ERROR_CANT_RESOLVE_FILENAME for links that do not end
+// (a loop), or with the error of a link that cannot be read.
+ORVEX_EXPORT bool FinalLinkTarget(const std::wstring& path, std::wstring& target);
+
+// Makes temporary, a new empty file that a save renames over replaced once it
+// is complete. When replaced is a file, the temporary takes its permission
+// bits (with read and write for the owner, who writes it) and its group where
+// this user may give that group, else no group permissions: a private file
+// stays private while it is written and after. Otherwise the temporary gets
+// what any new file gets. False with ERROR_FILE_EXISTS when temporary exists,
+// or with the error that stopped it.
+ORVEX_EXPORT bool CreateReplacementFile(const std::wstring& temporary,
+                                        const std::wstring& replaced);
 
 }  // namespace orvex

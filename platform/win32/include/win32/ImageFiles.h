@@ -14,6 +14,13 @@
 
 namespace orvex {
 
+// The most pixels a picture may have. Every reader of pictures (these, the
+// image libraries, the image support library, quellmux) refuses a larger one
+// from its header, before anything is allocated: a few bytes of header can
+// claim gigabytes. It is well above the largest frame the render makes
+// (10000 pixels a side); such a picture in RGBA takes 512 MiB.
+inline constexpr long long kMostImagePixels = 1LL << 27;  // 134217728
+
 // Rows top-down, 8 bits per channel, alpha not premultiplied; channels 1 (grey),
 // 2 (grey, alpha), 3 (RGB) or 4 (RGBA).
 struct DecodedImage {
@@ -24,7 +31,8 @@ struct DecodedImage {
 };
 
 // False with the reason in *error (when given) for a file or bytes that are
-// no readable image.
+// no readable image, a picture of more than kMostImagePixels pixels, or a path
+// that names no regular file (a FIFO is refused at once, never waited on).
 ORVEX_EXPORT bool ReadImageFile(const std::string& path, DecodedImage& image, std::string* error);
 // nameHint names the format of the bytes ("image.png", "image.bmp").
 ORVEX_EXPORT bool DecodeImageData(const void* data, std::size_t size, const char* nameHint,

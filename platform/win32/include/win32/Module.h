@@ -10,7 +10,9 @@
 // objects of its classes) outlives FreeLibrary; once every reference to it is
 // given back its handles are spent, as on Windows (not found, invalid), until
 // it is loaded again. A failure sets ERROR_MOD_NOT_FOUND or
-// ERROR_PROC_NOT_FOUND. A shared object's procedures are found by name only:
+// ERROR_PROC_NOT_FOUND; a path to something that is no regular file (a FIFO,
+// which the loader would wait on, a folder) fails at once with
+// ERROR_BAD_FORMAT. A shared object's procedures are found by name only:
 // asking one for an ordinal stops the process with a message.
 //
 // A bare name ending in ".dll" (any case) that is none of the platform's own

@@ -35,10 +35,11 @@
 // The result is a value above 32 when the program started. Otherwise it is
 // the error, also set as the last error: SE_ERR_FNF for a missing program,
 // SE_ERR_PNF for a missing folder on its path or a missing lpDirectory,
-// SE_ERR_ACCESSDENIED, SE_ERR_OOM, SE_ERR_SHARE (the file is being written),
-// or ERROR_BAD_FORMAT (not a program the system can start). Opening a document
-// or a folder (a file that is not executable), or any other verb, stops the
-// process with a message naming it.
+// SE_ERR_ACCESSDENIED (also for what cannot run: a folder, a document, a
+// program that lost its execute bit or lies on a file system mounted without
+// execution; no application opens a document here), SE_ERR_OOM, SE_ERR_SHARE
+// (the file is being written), or ERROR_BAD_FORMAT (not a program the system
+// can start). Any other verb stops the process with a message naming it.
 
 constexpr int SE_ERR_FNF = 2;
 constexpr int SE_ERR_PNF = 3;
@@ -113,11 +114,14 @@ typedef struct _SHELLEXECUTEINFOW {
 // one plain file (FO_COPY, FO_MOVE), without confirmation and without undo. A
 // copy or move goes to the path pTo names, or into it when it is an existing
 // folder; an existing target file is replaced. A missing target folder is
-// made with FOF_NOCONFIRMMKDIR (without it the shell would ask). Any other
-// operation, a folder as the source, several sources, a wildcard that names no
-// file (file names may hold '*' and '?' here), undo (the recycle bin) or a
-// request that would ask the user to confirm stops the process with a message
-// naming it. FOF_SILENT, FOF_NOERRORUI and FOF_NOCOPYSECURITYATTRIBS change
+// made (FOF_NOCONFIRMATION, always given, answers the shell's question). The
+// names come from files and settings, so what they cannot do is an error
+// with nothing changed: a folder as the source gives ERROR_ACCESS_DENIED, and
+// a name that names no file gives ERROR_FILE_NOT_FOUND even when it holds '*'
+// or '?' (legal in file names here; it is never taken for a pattern). Any
+// other operation, several sources, undo (the recycle bin) or a request that
+// would ask the user to confirm stops the process with a message naming it.
+// FOF_SILENT, FOF_NOERRORUI and FOF_NOCOPYSECURITYATTRIBS change
 // nothing: nothing is shown, and files carry no security attributes here.
 
 typedef WORD FILEOP_FLAGS;

@@ -10,7 +10,9 @@
 // log marks it unanswered. A queued answer that is not one of
 // the question's choices is an error of the script: it is used up, logged as
 // refused and the question is answered as unanswered. Nothing ever waits for a
-// person.
+// person, except where one sees the question in its own window: on a display,
+// a dialog with no scripted answer waiting is the person's to answer there
+// (AnswersOnScreen), as a pop-up menu is, and never goes to the reader.
 //
 // A pause is an answer too: it lets its time pass while the thread's messages
 // and due timers are served (on the virtual clock at once), and the question is
@@ -205,6 +207,15 @@ struct UserDialogAnswer {
 ORVEX_EXPORT UserDialogAnswer AskUserDialog(const UserQuestion& question);
 // Adds actions for a dialog at the end of the queue.
 ORVEX_EXPORT void QueueUserDialogActions(UserDialogActions actions);
+
+// Whether the person answers the question in its own window on the display:
+// a question with a window (a dialog), asked on the thread that serves the
+// display while no scripted answer waits. It is then logged as answered,
+// with the text answer "(on the screen)", and not printed; the asker serves
+// the thread until the window has its answer. False elsewhere (headless, on
+// another thread, with an answer queued): the question is the queue's and the
+// reader's, as above, and nothing is logged yet.
+ORVEX_EXPORT bool AnswersOnScreen(const UserQuestion& question);
 
 // Clears the queue and the log (tests call it in SetUp).
 ORVEX_EXPORT void ResetUserInput();

@@ -1,7 +1,9 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "ScopedTempFolder.h"
@@ -91,6 +93,10 @@ TEST(Localize, TextFiles) {
   EXPECT_EQ(orvex::testing::ReadFileBytes(path + L"c"),
             "Title Marlo System Report\r\nlinenext\r\nseven Fl\xC3\xBCgel\r\n");
   EXPECT_FALSE(ZVKLocalizeTextFile(table, folder.Wide("missing.txt").c_str()));
+  // Refused at once, not waited on for a writer; nothing is written for it.
+  ASSERT_EQ(0, ::mkfifo((folder.Path() / "fifo.txt").c_str(), 0600));
+  EXPECT_FALSE(ZVKLocalizeTextFile(table, folder.Wide("fifo.txt").c_str()));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "fifo.txtc"));
 }
 
 TEST(Localize, MenusAndTheirSubMenus) {
