@@ -34,6 +34,17 @@ if(ORVEX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # What every test (and each program it runs) tells the leak checker. The
+  # suppressed leaks are not listed: programs that the tests run (orvex) are
+  # checked for an empty standard error.
+  # The checker does not follow the thread-local blocks of loaded libraries
+  # by watching __tls_get_addr: gcc 12's runtime guesses a block's bounds from
+  # a header that this C library no longer writes, and a guess that lands near
+  # address 0 crashes the check at exit. The C library allocates those blocks
+  # with malloc and points at them from the thread's own data, so the checker
+  # still finds them (and what they point at).
+  set(ORVEX_LSAN_OPTIONS
+      "suppressions=${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.txt:print_suppressions=0:intercept_tls_get_addr=0")
 endif()
 
 if(ORVEX_BUILD_TESTS)
@@ -64,16 +75,8 @@ function(orvex_add_module_tests module)
   target_compile_options(${target} PRIVATE -O0)
   set(sanitizer_environment "")
   if(ORVEX_SANITIZE)
-    # The suppressed leaks are not listed either: programs that the tests run
-    # (orvex) are checked for an empty standard error.
-    # The leak checker does not follow the thread-local blocks of loaded
-    # libraries by watching __tls_get_addr: gcc 12's runtime guesses a block's
-    # bounds from a header that this C library no longer writes, and a guess
-    # that lands near address 0 crashes the check at exit. The C library
-    # allocates those blocks with malloc and points at them from the thread's
-    # own data, so the checker still finds them (and what they point at).
     set(sanitizer_environment ENVIRONMENT_MODIFICATION
-        "LSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.txt:print_suppressions=0:intercept_tls_get_addr=0")
+        "LSAN_OPTIONS=string_append::${ORVEX_LSAN_OPTIONS}")
   endif()
   # CTest names are the test programs' own names: a parameterised case is named
   # by its suite's name generator, and the printed parameter stays in the
@@ -131,8 +134,7 @@ function(orvex_add_fuzzer name)
     set(environment "ORVEX_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${name}"
         ${ARG_ENVIRONMENT})
     if(ORVEX_SANITIZE)
-      list(APPEND environment
-           "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.txt")
+      list(APPEND environment "LSAN_OPTIONS=${ORVEX_LSAN_OPTIONS}")
     endif()
     add_test(NAME ${name}.Replay COMMAND ${name}_replay ${ARG_CORPUS})
     set_tests_properties(${name}.Replay PROPERTIES ENVIRONMENT "${environment}")
