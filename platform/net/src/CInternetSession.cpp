@@ -114,7 +114,6 @@ void CInternetFile::Close() {
 
 CInternetSession::CInternetSession(LPCWSTR pstrAgent, DWORD_PTR dwContext, DWORD dwAccessType)
     : m_agent(pstrAgent != nullptr ? pstrAgent : L""),
-      m_context(dwContext),
       m_accessType(dwAccessType) {
   if (dwAccessType != INTERNET_OPEN_TYPE_PRECONFIG && dwAccessType != INTERNET_OPEN_TYPE_DIRECT)
     AfxThrowInternetException(dwContext, ERROR_INVALID_PARAMETER);

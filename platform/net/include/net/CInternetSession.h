@@ -102,7 +102,6 @@ class ORVEX_EXPORT CInternetSession {
 
  private:
   CString m_agent;
-  DWORD_PTR m_context;
   DWORD m_accessType;
   DWORD m_connectTimeout = 10000;
   DWORD m_totalTimeout = 30000;
