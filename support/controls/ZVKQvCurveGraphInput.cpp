@@ -262,7 +262,7 @@ void CGraphCtrl::WrapCursor(CPoint& clientPoint) {
   } else if (screen.y >= window.bottom) {
     moved.y -= window.Height();
   }
-  if (moved == screen) return;
+  if (moved.x == screen.x && moved.y == screen.y) return;
   m_lastMouse.x += moved.x - screen.x;
   m_lastMouse.y += moved.y - screen.y;
   ::SetCursorPos(moved.x, moved.y);

@@ -336,7 +336,7 @@ void CTimeline::WrapCursor() {
   if (cursor.x >= window.right) shift.x = -window.Width();
   if (cursor.y < window.top) shift.y = window.Height();
   if (cursor.y >= window.bottom) shift.y = -window.Height();
-  if (shift == CPoint(0, 0)) return;
+  if (shift.x == 0 && shift.y == 0) return;
   ::SetCursorPos(cursor.x + shift.x, cursor.y + shift.y);
   m_lastPanPoint += shift;
 }

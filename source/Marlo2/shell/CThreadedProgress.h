@@ -31,6 +31,8 @@ class CThreadedProgressDlg : public CDialog {
 
   // Makes the window modeless, without a parent; FALSE when it could not.
   BOOL Create();
+  // The dialog's own forms stay callable beside it.
+  using CDialog::Create;
 
   // The fraction on the bar (the integer part of x * 1000 + 0.5), or kept
   // until the window exists.
