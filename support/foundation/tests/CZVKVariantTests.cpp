@@ -180,7 +180,11 @@ TEST_F(CZVKVariantTest, TextFormsEqualThePrintfForms) {
     ASSERT_EQ(W(CZVKVariant(value).AsString()), W(expected)) << value;
     expected.Set(static_cast<float>(value));
     ASSERT_EQ(W(CZVKVariant(static_cast<float>(value)).AsString()), W(expected)) << value;
-    const int integer = static_cast<int>(static_cast<std::int64_t>(value * 1000) & 0xFFFFFFFF);
+    // Only a product that fits converts (NaN and the huge ones give 0): past
+    // the range the conversion is undefined.
+    const double scaled = value * 1000;
+    const std::int64_t whole = std::fabs(scaled) < 9.0e18 ? static_cast<std::int64_t>(scaled) : 0;
+    const int integer = static_cast<int>(whole & 0xFFFFFFFF);
     expected.Set(integer);
     ASSERT_EQ(W(CZVKVariant(integer).AsString()), W(expected)) << integer;
   }

@@ -256,7 +256,9 @@ TEST(CZVK_XMLNodeTest, SortedIterationPutsTheDefaultFirst) {
 
   CZVK_XMLNode single(CZVKString(L"s"));
   auto one = single.GetPropertyIterator(true);
-  EXPECT_EQ(one.GetNextProperty(), single.GetDefaultProperty());
+  // Asked for first, the default property is the node's own from then on.
+  CZVK_XMLProperty* const defaultProperty = single.GetDefaultProperty();
+  EXPECT_EQ(one.GetNextProperty(), defaultProperty);
   EXPECT_EQ(one.GetNextProperty(), nullptr);
 }
 
