@@ -37,24 +37,40 @@
 #include "animationmanager/CMarloAnimationManagerTreeDlg.h"
 #include "animationmanager/CMarloEntityTreeDlg.h"
 
-// ---- Which item records are freed: while a case watches, every sized
-// delete of a record's size, up to the address being handed out again (then
-// it is another object's), kept without allocating.
+// ---- Which item records are freed: while a case watches the records it
+// took, every delete of one of them, up to its address being handed out
+// again (then it is another object's), kept without allocating. gcc passes
+// the size to delete and it must be a record's; clang 14 passes none.
 
 namespace {
 
 constexpr std::size_t kWatchedCapacity = 1 << 16;
 constexpr std::size_t kRecordSize = sizeof(CMarloEntityTreeDlg::CTreeItemData);
 bool g_watchDeletes = false;
+void* g_watched[kWatchedCapacity];
+std::size_t g_watchedCount = 0;
 void* g_deleted[kWatchedCapacity];
 std::size_t g_deletedCount = 0;
 void* g_reused[kWatchedCapacity];
 std::size_t g_reusedCount = 0;
 
-void StartWatching() {
+bool Holds(void* const* list, std::size_t count, void* memory) {
+  return std::find(list, list + count, memory) != list + count;
+}
+
+void StartWatching(const std::vector<void*>& records) {
+  g_watchedCount = std::min(records.size(), kWatchedCapacity);
+  std::copy(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(g_watchedCount),
+            g_watched);
   g_deletedCount = 0;
   g_reusedCount = 0;
   g_watchDeletes = true;
+}
+
+void NoteDeleted(void* memory) {
+  if (g_watchDeletes && memory != nullptr && g_deletedCount < kWatchedCapacity &&
+      Holds(g_watched, g_watchedCount, memory) && !Holds(g_reused, g_reusedCount, memory))
+    g_deleted[g_deletedCount++] = memory;
 }
 
 }  // namespace
@@ -62,16 +78,17 @@ void StartWatching() {
 void* operator new(std::size_t size) {
   void* memory = std::malloc(size == 0 ? 1 : size);
   if (memory == nullptr) throw std::bad_alloc();
-  if (g_watchDeletes && size == kRecordSize && g_reusedCount < kWatchedCapacity)
+  if (g_watchDeletes && g_reusedCount < kWatchedCapacity &&
+      Holds(g_watched, g_watchedCount, memory))
     g_reused[g_reusedCount++] = memory;
   return memory;
 }
-void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory) noexcept {
+  NoteDeleted(memory);
+  std::free(memory);
+}
 void operator delete(void* memory, std::size_t size) noexcept {
-  if (g_watchDeletes && memory != nullptr && size == kRecordSize &&
-      g_deletedCount < kWatchedCapacity &&
-      std::find(g_reused, g_reused + g_reusedCount, memory) == g_reused + g_reusedCount)
-    g_deleted[g_deletedCount++] = memory;
+  if (size == kRecordSize) NoteDeleted(memory);
   std::free(memory);
 }
 // The other forms of the pair, so that every block is given back by the
@@ -400,13 +417,13 @@ TEST_F(EntityTree, EveryItemRecordIsFreedOnceByARebuildAndByTheWindowsEnd) {
   };
   std::vector<void*> before = records();
   ASSERT_EQ(static_cast<std::size_t>(dialog->Tree().GetCount()), before.size());
-  StartWatching();
+  StartWatching(before);
   dialog->RebuildTree();
   g_watchDeletes = false;
   expectFreedOnce(before);
 
   before = records();
-  StartWatching();
+  StartWatching(before);
   dialog.reset();
   g_watchDeletes = false;
   expectFreedOnce(before);
