@@ -557,6 +557,9 @@ TEST_F(AutomaticUI, DisplayDataRefillsEveryTransportSectionAndLaysTheStackOutAga
   EXPECT_EQ(below.top, body.bottom + kGap);
   EXPECT_EQ(holder_->StackHeight(), stackBefore + body.Height() - before);
   EXPECT_EQ(sections_.firstLayouts, 1) << "sections of the caller's are not refilled";
+  // The transport writes to the log as it goes: its section goes while the log is here.
+  holder_->RemoveAllSections();
+  EXPECT_TRUE(log.deleted);
 }
 
 // ---- Blank text
